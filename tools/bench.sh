@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release flavour and runs every benchmark in build/release/bench/.
+# Usage: bash tools/bench.sh [benchmark options...]
+#   Options are passed to every benchmark, e.g. --benchmark_filter=Blend or --benchmark_min_time=0.1
+set -uo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash tools/deps.sh || exit 1
+bash tools/build.sh release || exit 1
+
+# The benchmarks draw on Qt's offscreen platform, like the tests.
+export QT_QPA_PLATFORM=offscreen
+
+mapfile -t benchmarks < <(find build/release/bench -maxdepth 1 -type f -executable 2>/dev/null | sort)
+if ((${#benchmarks[@]} == 0)); then
+  echo "bench: no benchmark executables in build/release/bench/" >&2
+  exit 1
+fi
+
+failures=()
+for exe in "${benchmarks[@]}"; do
+  echo
+  echo "==== bench: $exe ===="
+  "$exe" "$@" || failures+=("$exe (exit code $?)")
+done
+
+echo
+if ((${#failures[@]})); then
+  printf 'bench: failed: %s\n' "${failures[@]}"
+  exit 1
+fi
+echo "bench: ran ${#benchmarks[@]} benchmark executable(s)"
