@@ -3,8 +3,170 @@
 
 #include <SysUtils.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 // A layout resource could not be read. The message names the line and column.
 class EReadError : public Exception {
 public:
     using Exception::Exception;
+};
+
+// A list index out of range.
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+class TPersistent : public TObject {
+public:
+    // Copies the state of another object of a compatible class.
+    virtual void Assign(const TPersistent* source);
+};
+
+// A bound method: an object and one of its methods, taken together. It can be
+// saved, compared, tested for "set", called and written back, as a window
+// procedure or an event handler is.
+//   TWndMethod m = TWndMethod::Bind<&TMyHook::Proc>(hook);
+template <typename Signature>
+class TMethod;
+
+template <typename... Args>
+class TMethod<void(Args...)> {
+public:
+    using Code = void (*)(void* data, Args... args);
+
+    constexpr TMethod() = default;
+    constexpr TMethod(void* data, Code code) : FData(data), FCode(code) {}
+
+    template <auto Member, typename T>
+    static TMethod Bind(T* object)
+    {
+        return TMethod(static_cast<void*>(object), &Thunk<Member, T>);
+    }
+
+    void operator()(Args... args) const { FCode(FData, std::forward<Args>(args)...); }
+
+    // "Set" means the code part is not empty.
+    bool Assigned() const { return FCode != nullptr; }
+    explicit operator bool() const { return Assigned(); }
+    void* Data() const { return FData; }
+    Code GetCode() const { return FCode; }
+
+    friend bool operator==(const TMethod&, const TMethod&) = default;
+
+private:
+    template <auto Member, typename T>
+    static void Thunk(void* data, Args... args)
+    {
+        (static_cast<T*>(data)->*Member)(std::forward<Args>(args)...);
+    }
+
+    void* FData = nullptr;
+    Code FCode = nullptr;
+};
+
+using TNotifyEvent = TMethod<void(TObject* Sender)>;
+
+enum TOperation { opInsert, opRemove };
+
+enum TComponentStateFlag : unsigned {
+    csLoading = 1u << 0,
+    csReading = 1u << 1,
+    csDestroying = 1u << 2,
+    csDesigning = 1u << 3,
+};
+
+// A component has a name and an owner. The owner deletes what it owns (last
+// created first); deleting a component takes it out of its owner's list
+// first, so nothing is freed twice.
+class TComponent : public TPersistent {
+public:
+    explicit TComponent(TComponent* AOwner);
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    const std::string& Name() const { return FName; }
+    virtual void SetName(const std::string& name);
+    TComponent* Owner() const { return FOwner; }
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int index) const;
+    // The owned component with this name (case-insensitive), or null.
+    TComponent* FindComponent(const std::string& name) const;
+    int ComponentIndex() const;
+    unsigned ComponentState() const { return FComponentState; }
+    int Tag() const { return FTag; }
+    void SetTag(int tag) { FTag = tag; }
+
+    void InsertComponent(TComponent* component);
+    void RemoveComponent(TComponent* component);
+    // Deletes every owned component, the last created first.
+    void DestroyComponents();
+    // Asks to be told (through Notification) when the component is deleted.
+    void FreeNotification(TComponent* component);
+    void RemoveFreeNotification(TComponent* component);
+
+    // Called when a component this one owns, or asked to be told about, is
+    // inserted or removed.
+    virtual void Notification(TComponent* component, TOperation operation);
+    // Called after the component's properties were read from a layout.
+    virtual void Loaded();
+
+protected:
+    void SetComponentState(unsigned flags) { FComponentState |= flags; }
+    void ClearComponentState(unsigned flags) { FComponentState &= ~flags; }
+    // Marks the component as going away; called first thing by destructors
+    // that must not run anything more on behalf of the object.
+    void Destroying() { SetComponentState(csDestroying); }
+
+private:
+    std::string FName;
+    TComponent* FOwner = nullptr;
+    std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies;
+    unsigned FComponentState = 0;
+    int FTag = 0;
+};
+
+// An ordered list of strings, as the memo's Lines are.
+class TStrings : public TPersistent {
+public:
+    virtual int Count() const = 0;
+    virtual std::string Get(int index) const = 0;
+    virtual void Put(int index, const std::string& text) = 0;
+    virtual void Insert(int index, const std::string& text) = 0;
+    virtual void Delete(int index) = 0;
+    virtual void Clear() = 0;
+
+    std::string Strings(int index) const { return Get(index); }
+    int Add(const std::string& text);
+    int IndexOf(const std::string& text) const;
+    // All lines, each followed by a line feed.
+    std::string Text() const;
+    // Replaces the lines; line feeds (with or without carriage returns) split them.
+    void SetText(const std::string& text);
+    void Assign(const TPersistent* source) override;
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate() {}
+};
+
+class TStringList : public TStrings {
+public:
+    int Count() const override { return static_cast<int>(FItems.size()); }
+    std::string Get(int index) const override;
+    void Put(int index, const std::string& text) override;
+    void Insert(int index, const std::string& text) override;
+    void Delete(int index) override;
+    void Clear() override { FItems.clear(); }
+
+private:
+    void Check(int index, int limit) const;
+    std::vector<std::string> FItems;
 };

@@ -1,0 +1,237 @@
+#pragma once
+// Controls: geometry, parent and window procedure (TControl), and controls
+// with a window of their own (TWinControl).
+
+#include <Classes.h>
+#include <Graphics.h>
+#include <Messages.h>
+#include <Types.h>
+#include <Windows.h>
+
+#include <string>
+#include <vector>
+
+class TWinControl;
+// The toolkit widget that carries a control (internal to the toolkit side).
+class TControlPeer;
+
+// A window procedure: called with each message the control receives.
+using TWndMethod = TMethod<void(TMessage& Message)>;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// A control has a parent (where it is shown) apart from its owner (who frees
+// it). Every event the toolkit delivers to the control's widget becomes one
+// TMessage and goes through WindowProc, whose default is WndProc; WndProc
+// lets the toolkit handle the event as usual.
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* parent);
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int value) { SetBounds(value, FTop, FWidth, FHeight); }
+    void SetTop(int value) { SetBounds(FLeft, value, FWidth, FHeight); }
+    void SetWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
+    void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+    // Position in the parent's client area (screen coordinates for a window
+    // that the window services made top-level); size of the whole control.
+    virtual void SetBounds(int left, int top, int width, int height);
+    TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+
+    virtual int ClientWidth() const;
+    virtual int ClientHeight() const;
+    void SetClientWidth(int value);
+    void SetClientHeight(int value);
+    TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+    // Screen coordinates of the top-left corner of the client area.
+    virtual TPoint ClientOrigin() const;
+    TPoint ClientToScreen(TPoint point) const;
+    TPoint ScreenToClient(TPoint point) const;
+
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& caption);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool value);
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(const TFont* font) { FFont->Assign(font); }
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool value);
+    bool Visible() const { return FVisible; }
+    virtual void SetVisible(bool visible);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool Enabled() const { return FEnabled; }
+    virtual void SetEnabled(bool enabled);
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign align);
+    // Visible, and every parent up to a top-level window visible too.
+    bool Showing() const;
+
+    // Marks the control for painting when the event loop next runs.
+    virtual void Invalidate();
+    // Paints what is marked, now.
+    virtual void Update();
+    // Both paint the control now, before returning.
+    virtual void Repaint();
+    void Refresh() { Repaint(); }
+    void BringToFront();
+
+    TWndMethod WindowProc() const { return FWindowProc; }
+    void SetWindowProc(TWndMethod method) { FWindowProc = method; }
+    // Sends a message through WindowProc and returns its result.
+    LRESULT Perform(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    // The control's own handling of a message.
+    virtual void WndProc(TMessage& message);
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnResize;
+
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // The widget that carries the control, if it has one (toolkit side).
+    TControlPeer* Peer() const { return FPeer; }
+
+protected:
+    // Builds the widget that carries this control under the parent's widget.
+    // The base builds a plain painted widget (see Paint on the toolkit side).
+    virtual TControlPeer* CreatePeer();
+    // Creates, moves or drops the widget to match the parent.
+    virtual void UpdatePeer();
+    void DestroyPeer();
+    // Pushes every stored property to a freshly made widget.
+    virtual void SyncPeer();
+    virtual void FontChanged();
+    virtual void ColorChanged();
+    virtual void CaptionChanged();
+    // Puts the stored bounds on the widget.
+    virtual void ApplyBounds();
+    // Geometry changed by the toolkit (layout, window manager): store it.
+    virtual void BoundsFromPeer();
+    void StoreBounds(int left, int top, int width, int height);
+    void Click();
+    void SetPeer(TControlPeer* peer) { FPeer = peer; }
+    // The parent's resolved font or colour, for ParentFont / ParentColor.
+    void InheritFromParent();
+
+    int FLeft = 0;
+    int FTop = 0;
+    int FWidth = 0;
+    int FHeight = 0;
+
+private:
+    void FontChangedThunk(TObject*) { FontChanged(); }
+    void InheritFont();
+    void InheritColor();
+    friend class TWinControl;
+    friend class TControlPeer;
+
+    TWinControl* FParent = nullptr;
+    TControlPeer* FPeer = nullptr;
+    TWndMethod FWindowProc;
+    std::string FCaption;
+    TColor FColor = clBtnFace;
+    bool FParentColor = true;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    bool FInheriting = false;
+    bool FVisible = true;
+    bool FEnabled = true;
+    TAlign FAlign = alNone;
+};
+
+// A control without a window of its own, drawn on its parent.
+class TGraphicControl : public TControl {
+public:
+    using TControl::TControl;
+};
+
+// A control with a window: it has a handle, holds child controls and takes
+// part in keyboard focus.
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    // The window handle; reading it creates the window (and its parent's).
+    HWND Handle();
+    bool HandleAllocated() const { return FHandle != 0; }
+    void HandleNeeded() { Handle(); }
+
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Controls(int index) const;
+
+    bool DoubleBuffered() const { return FDoubleBuffered; }
+    void SetDoubleBuffered(bool value) { FDoubleBuffered = value; }
+    int TabOrder() const;
+    void SetTabOrder(int order);
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool value);
+    bool CanFocus() const;
+    bool Focused() const;
+    void SetFocus();
+
+    TPoint ClientOrigin() const override;
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetVisible(bool visible) override;
+    void SetEnabled(bool enabled) override;
+    void Repaint() override;
+    void WndProc(TMessage& message) override;
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+    // Arranges the children whose Align is not alNone.
+    void Realign();
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void UpdatePeer() override;
+    // Creates the window, registers its handle and creates the children's.
+    virtual void CreateHandle();
+    // Sends WM_DESTROY, destroys the children's windows and then its own.
+    void DestroyHandle();
+    void SyncPeer() override;
+    // Top-level windows (forms) need no parent to make their window.
+    virtual bool IsTopLevel() const { return false; }
+    // The extended window style a new window starts with.
+    virtual LONG DefaultExStyle() const { return 0; }
+    void ApplyBounds() override;
+    void BoundsFromPeer() override;
+    // Every windowed child in tab order, nested children after their parent.
+    void AppendTabChain(std::vector<TWinControl*>& chain) const;
+    // Hands the tab order on to the toolkit's focus chain.
+    virtual void UpdateTabChain();
+    const std::vector<TWinControl*>& TabList() const { return FTabList; }
+
+private:
+    friend class TControl;
+    friend class TControlPeer;
+    friend struct WindowServices;
+
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+
+    std::vector<TControl*> FControls;
+    std::vector<TWinControl*> FTabList;
+    bool FAligning = false;
+    HWND FHandle = 0;
+    bool FDoubleBuffered = false;
+    bool FTabStop = false;
+};
+
+// Raised when a window cannot be made for a control.
+class EInvalidParent : public EInvalidOperation {
+public:
+    using EInvalidOperation::EInvalidOperation;
+};

@@ -1,0 +1,123 @@
+#pragma once
+// Forms and the application object.
+
+#include <Controls.h>
+
+#include <string>
+
+class TMainMenu;
+
+// A top-level window. Left, Top, Width and Height are its outer frame on
+// screen; the client area is what lies inside the frame, caption and menu.
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+
+    void SetVisible(bool visible) override;
+    // Shows the window and activates it.
+    void Show() { SetVisible(true); }
+    // Hides the window; closing the main form ends the application.
+    void Close();
+    bool Active() const;
+
+    bool AutoScroll() const { return FAutoScroll; }
+    void SetAutoScroll(bool value) { FAutoScroll = value; }
+    TMainMenu* Menu() const { return FMenu; }
+    void SetMenu(TMainMenu* menu);
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int value) { FPixelsPerInch = value; }
+    int TextHeight() const { return FTextHeight; }
+    void SetTextHeight(int value) { FTextHeight = value; }
+    bool OldCreateOrder() const { return FOldCreateOrder; }
+    void SetOldCreateOrder(bool value) { FOldCreateOrder = value; }
+
+    TPoint ClientOrigin() const override;
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void WndProc(TMessage& message) override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // Raised when the focus comes to this form from no form or from another
+    // form of the program; not when the user comes back from another
+    // program, and not when a modal box of the program closes.
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnCreate;
+    // Raised while the form is destroyed, before any component is freed.
+    TNotifyEvent OnDestroy;
+
+    // The form of the program that has the focus, or null.
+    static TForm* ActiveForm();
+
+protected:
+    bool IsTopLevel() const override { return true; }
+    LONG DefaultExStyle() const override { return WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE; }
+    TControlPeer* CreatePeer() override;
+    void ApplyBounds() override;
+    void BoundsFromPeer() override;
+    void ColorChanged() override;
+    void CaptionChanged() override;
+    void UpdateMenuBar();
+    // The focus came to the window.
+    void Activated();
+
+private:
+    int MenuBarHeight() const;
+
+    bool FAutoScroll = true;
+    TMainMenu* FMenu = nullptr;
+    int FPixelsPerInch = 96;
+    int FTextHeight = 13;
+    bool FOldCreateOrder = false;
+};
+
+// The application object: creates the forms, runs the message loop and shows
+// exceptions that escape event handlers.
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    void Initialize();
+    // Constructs a form owned by the application and stores it; the first
+    // form so created becomes the main form.
+    template <class TFormClass>
+    void CreateForm(TFormClass** reference)
+    {
+        auto* form = new TFormClass(this);
+        if (reference)
+            *reference = form;
+        if (!FMainForm)
+            FMainForm = form;
+    }
+    // Shows the main form and runs the message loop until it closes.
+    void Run();
+    // Ends the message loop.
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    // Handles the events waiting in the queue, then returns.
+    void ProcessMessages();
+    TForm* MainForm() const { return FMainForm; }
+    // The executable's file name without folder and extension, unless set.
+    const std::string& Title() const;
+    void SetTitle(const std::string& title) { FTitle = title; }
+    // Shows the exception's message in the standard error box.
+    void ShowException(const std::exception& error);
+    // What the message loop does with an exception escaping an event handler.
+    void HandleException(std::exception_ptr error);
+
+    void Notification(TComponent* component, TOperation operation) override;
+
+    TNotifyEvent OnException;
+
+private:
+    TForm* FMainForm = nullptr;
+    bool FTerminated = false;
+    bool FRunning = false;
+    mutable std::string FTitle;
+};
+
+extern TApplication* Application;

@@ -1,0 +1,174 @@
+#pragma once
+// Colours, fonts and pictures.
+
+#include <Classes.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A colour: 0x00BBGGRR, or a system colour (clSystemColor + index).
+using TColor = std::int32_t;
+
+constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clDefault = 0x20000000;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clWhite = 0xFFFFFF;
+
+constexpr TColor clScrollBar = clSystemColor | 0;
+constexpr TColor clBackground = clSystemColor | 1;
+constexpr TColor clActiveCaption = clSystemColor | 2;
+constexpr TColor clMenu = clSystemColor | 4;
+constexpr TColor clWindow = clSystemColor | 5;
+constexpr TColor clWindowFrame = clSystemColor | 6;
+constexpr TColor clMenuText = clSystemColor | 7;
+constexpr TColor clWindowText = clSystemColor | 8;
+constexpr TColor clCaptionText = clSystemColor | 9;
+constexpr TColor clHighlight = clSystemColor | 13;
+constexpr TColor clHighlightText = clSystemColor | 14;
+constexpr TColor clBtnFace = clSystemColor | 15;
+constexpr TColor clBtnShadow = clSystemColor | 16;
+constexpr TColor clGrayText = clSystemColor | 17;
+constexpr TColor clBtnText = clSystemColor | 18;
+constexpr TColor clBtnHighlight = clSystemColor | 20;
+constexpr TColor cl3DDkShadow = clSystemColor | 21;
+constexpr TColor cl3DLight = clSystemColor | 22;
+constexpr TColor clInfoText = clSystemColor | 23;
+constexpr TColor clInfoBk = clSystemColor | 24;
+
+// Resolves a system colour to its RGB value (0x00BBGGRR).
+TColor ColorToRGB(TColor color);
+inline constexpr std::uint8_t GetRValue(TColor c) { return static_cast<std::uint8_t>(c & 0xFF); }
+inline constexpr std::uint8_t GetGValue(TColor c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
+inline constexpr std::uint8_t GetBValue(TColor c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
+inline constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
+
+// Names as a layout writes them ("clBtnFace"); false for an unknown name.
+bool IdentToColor(const std::string& ident, TColor& color);
+
+enum TFontCharset : std::uint8_t {
+    ANSI_CHARSET = 0,
+    DEFAULT_CHARSET = 1,
+    SYMBOL_CHARSET = 2,
+    SHIFTJIS_CHARSET = 128,
+    HANGEUL_CHARSET = 129,
+    GB2312_CHARSET = 134,
+    CHINESEBIG5_CHARSET = 136,
+    OEM_CHARSET = 255,
+};
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+
+class TFont : public TPersistent {
+public:
+    TFont();
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& name);
+    // Negative: the character height in pixels; positive: the cell height.
+    int Height() const { return FHeight; }
+    void SetHeight(int height);
+    // Points at 96 dots per inch.
+    int Size() const;
+    void SetSize(int points);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color);
+    TFontCharset Charset() const { return FCharset; }
+    void SetCharset(TFontCharset charset);
+    TFontStyles Style() const { return FStyle; }
+    void SetStyle(TFontStyles style);
+    void Assign(const TPersistent* source) override;
+
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    std::string FName = "MS Sans Serif";
+    int FHeight = -11;
+    TColor FColor = clWindowText;
+    TFontCharset FCharset = DEFAULT_CHARSET;
+    TFontStyles FStyle = 0;
+};
+
+// The pixel data behind a graphic (internal to the toolkit side).
+struct TGraphicData;
+
+// A picture in memory.
+class TGraphic : public TPersistent {
+public:
+    TGraphic();
+    ~TGraphic() override;
+    int Width() const;
+    int Height() const;
+    bool Empty() const;
+    // One pixel as 0xAARRGGBB; 0 outside the picture.
+    std::uint32_t PixelARGB(int x, int y) const;
+    TGraphicData& Data() const { return *FData; }
+    void Assign(const TPersistent* source) override;
+    virtual std::string ClassName() const = 0;
+
+    TNotifyEvent OnChange;
+
+protected:
+    void Changed();
+
+private:
+    std::unique_ptr<TGraphicData> FData;
+};
+
+// The picture stream could not be decoded.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TBitmap : public TGraphic {
+public:
+    std::string ClassName() const override { return "TBitmap"; }
+    // A picture of this size filled with the colour.
+    void SetSize(int width, int height, TColor fill = clWhite);
+    void SetPixel(int x, int y, TColor color);
+    // Reads any picture format the toolkit knows (PNG, BMP, ...).
+    void LoadFromData(const std::vector<std::uint8_t>& bytes);
+};
+
+// A picture kept as its JFIF stream and decoded for drawing.
+class TJPEGImage;
+
+// Holds one graphic of any class; TImage shows its picture through it.
+class TPicture : public TPersistent {
+public:
+    TPicture();
+    ~TPicture() override;
+    TGraphic* Graphic() const { return FGraphic.get(); }
+    // Copies the graphic (null clears the picture).
+    void SetGraphic(const TGraphic* graphic);
+    // Takes ownership of the graphic.
+    void TakeGraphic(std::unique_ptr<TGraphic> graphic);
+    int Width() const { return FGraphic ? FGraphic->Width() : 0; }
+    int Height() const { return FGraphic ? FGraphic->Height() : 0; }
+    void Assign(const TPersistent* source) override;
+
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    std::unique_ptr<TGraphic> FGraphic;
+};

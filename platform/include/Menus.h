@@ -1,0 +1,63 @@
+#pragma once
+// Menus: a form's main menu and its items.
+
+#include <Classes.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// One command or submenu. Items nest: an item with children opens a submenu.
+class TMenuItem : public TComponent {
+public:
+    explicit TMenuItem(TComponent* AOwner);
+    ~TMenuItem() override;
+
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& caption);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool value);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool value);
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TMenuItem* Items(int index) const;
+    TMenuItem* Parent() const { return FParent; }
+    // Appends a child item; the item leaves its previous parent.
+    void Add(TMenuItem* item);
+    void Insert(int index, TMenuItem* item);
+    void Remove(TMenuItem* item);
+    // Runs OnClick, as choosing the item does.
+    virtual void Click();
+
+    TNotifyEvent OnClick;
+
+    // Raised after the item or one below it changed.
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+
+    std::string FCaption;
+    bool FEnabled = true;
+    bool FVisible = true;
+    TMenuItem* FParent = nullptr;
+    std::vector<TMenuItem*> FItems;
+};
+
+class TMenu : public TComponent {
+public:
+    explicit TMenu(TComponent* AOwner);
+    ~TMenu() override;
+    // The invisible root item whose children are the top-level items.
+    TMenuItem* Items() const { return FItems.get(); }
+
+private:
+    std::unique_ptr<TMenuItem> FItems;
+};
+
+// A form's menu bar.
+class TMainMenu : public TMenu {
+public:
+    using TMenu::TMenu;
+};

@@ -1,0 +1,688 @@
+#include "FontMatch.h"
+#include "GraphicData.h"
+#include "Peer.h"
+#include "WindowTable.h"
+
+#include <Controls.h>
+
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// A control without a window of its own: painted by its class.
+class GraphicWidget : public Carrier<QWidget> {
+public:
+    using Carrier<QWidget>::Carrier;
+};
+
+bool SameBounds(const TControl& c, int left, int top, int width, int height)
+{
+    return c.Left() == left && c.Top() == top && c.Width() == width && c.Height() == height;
+}
+
+} // namespace
+
+// ---- TControl ---------------------------------------------------------------
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>())
+{
+    FWindowProc = TWndMethod::Bind<&TControl::WndProc>(this);
+    FFont->OnChange = TNotifyEvent::Bind<&TControl::FontChangedThunk>(this);
+}
+
+TControl::~TControl()
+{
+    Destroying();
+    DestroyComponents();
+    DestroyPeer();
+    if (FParent)
+        FParent->RemoveControl(this);
+    FParent = nullptr;
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent == FParent)
+        return;
+    for (TWinControl* p = parent; p; p = p->Parent())
+        if (p == this)
+            throw EInvalidOperation("A control cannot be a parent of itself or of its own parent");
+    TWinControl* old = FParent;
+    if (old)
+        old->RemoveControl(this);
+    FParent = parent;
+    if (parent) {
+        parent->InsertControl(this);
+        if (FParentFont)
+            InheritFont();
+        if (FParentColor)
+            InheritColor();
+    }
+    UpdatePeer();
+    if (FAlign != alNone) {
+        if (old)
+            old->Realign();
+        if (parent)
+            parent->Realign();
+    }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (SameBounds(*this, left, top, width, height))
+        return;
+    bool resized = width != FWidth || height != FHeight;
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    ApplyBounds();
+    if (FParent && FAlign != alNone)
+        FParent->Realign();
+    if (resized && OnResize)
+        OnResize(this);
+}
+
+void TControl::StoreBounds(int left, int top, int width, int height)
+{
+    if (SameBounds(*this, left, top, width, height))
+        return;
+    bool resized = width != FWidth || height != FHeight;
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    if (resized && OnResize)
+        OnResize(this);
+}
+
+void TControl::ApplyBounds()
+{
+    if (QWidget* w = WidgetOf(this))
+        w->setGeometry(FLeft, FTop, FWidth, FHeight);
+}
+
+void TControl::BoundsFromPeer()
+{
+    if (QWidget* w = WidgetOf(this)) {
+        QRect g = w->geometry();
+        StoreBounds(g.x(), g.y(), g.width(), g.height());
+    }
+}
+
+int TControl::ClientWidth() const { return FWidth; }
+int TControl::ClientHeight() const { return FHeight; }
+
+void TControl::SetClientWidth(int value) { SetWidth(FWidth - ClientWidth() + value); }
+void TControl::SetClientHeight(int value) { SetHeight(FHeight - ClientHeight() + value); }
+
+TPoint TControl::ClientOrigin() const
+{
+    if (!FParent)
+        return TPoint{FLeft, FTop};
+    TPoint origin = FParent->ClientOrigin();
+    return TPoint{origin.X + FLeft, origin.Y + FTop};
+}
+
+TPoint TControl::ClientToScreen(TPoint point) const
+{
+    TPoint origin = ClientOrigin();
+    return TPoint{origin.X + point.X, origin.Y + point.Y};
+}
+
+TPoint TControl::ScreenToClient(TPoint point) const
+{
+    TPoint origin = ClientOrigin();
+    return TPoint{point.X - origin.X, point.Y - origin.Y};
+}
+
+void TControl::SetCaption(const std::string& caption)
+{
+    if (caption == FCaption)
+        return;
+    FCaption = caption;
+    CaptionChanged();
+}
+
+void TControl::SetColor(TColor color)
+{
+    if (!FInheriting)
+        FParentColor = false;
+    if (color == FColor)
+        return;
+    FColor = color;
+    ColorChanged();
+}
+
+void TControl::SetParentColor(bool value)
+{
+    if (value == FParentColor)
+        return;
+    FParentColor = value;
+    if (value && FParent)
+        InheritColor();
+}
+
+void TControl::SetParentFont(bool value)
+{
+    if (value == FParentFont)
+        return;
+    FParentFont = value;
+    if (value && FParent)
+        InheritFont();
+}
+
+void TControl::InheritFont()
+{
+    if (!FParent)
+        return;
+    FInheriting = true;
+    FFont->Assign(FParent->Font());
+    FInheriting = false;
+}
+
+void TControl::InheritColor()
+{
+    if (!FParent)
+        return;
+    FInheriting = true;
+    SetColor(FParent->Color());
+    FInheriting = false;
+}
+
+void TControl::InheritFromParent()
+{
+    if (FParentFont)
+        InheritFont();
+    if (FParentColor)
+        InheritColor();
+}
+
+void TControl::SetVisible(bool visible)
+{
+    if (visible == FVisible)
+        return;
+    FVisible = visible;
+    if (QWidget* w = WidgetOf(this))
+        w->setVisible(visible);
+    if (FParent && FAlign != alNone)
+        FParent->Realign();
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    if (enabled == FEnabled)
+        return;
+    FEnabled = enabled;
+    if (QWidget* w = WidgetOf(this))
+        w->setEnabled(enabled);
+}
+
+void TControl::SetAlign(TAlign align)
+{
+    if (align == FAlign)
+        return;
+    FAlign = align;
+    if (FParent)
+        FParent->Realign();
+}
+
+bool TControl::Showing() const
+{
+    if (!FVisible)
+        return false;
+    if (QWidget* w = WidgetOf(this))
+        return w->isVisible();
+    return false;
+}
+
+void TControl::Invalidate()
+{
+    if (QWidget* w = WidgetOf(this))
+        w->update();
+}
+
+void TControl::Update()
+{
+    if (QWidget* w = WidgetOf(this))
+        w->repaint();
+}
+
+void TControl::Repaint()
+{
+    if (QWidget* w = WidgetOf(this))
+        w->repaint();
+}
+
+void TControl::BringToFront()
+{
+    if (FParent) {
+        auto& list = FParent->FControls;
+        list.erase(std::find(list.begin(), list.end(), this));
+        list.push_back(this);
+    }
+    if (QWidget* w = WidgetOf(this))
+        w->raise();
+}
+
+LRESULT TControl::Perform(unsigned msg, WPARAM wParam, LPARAM lParam)
+{
+    TMessage message{msg, wParam, lParam, 0};
+    FWindowProc(message);
+    return message.Result;
+}
+
+void TControl::WndProc(TMessage& message)
+{
+    if (FPeer && FPeer->DeliverPending(message)) {
+        if (message.Msg == WM_MOVE || message.Msg == WM_SIZE)
+            BoundsFromPeer();
+        return;
+    }
+}
+
+void TControl::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+}
+
+TControlPeer* TControl::CreatePeer()
+{
+    return new TControlPeer(this, new GraphicWidget());
+}
+
+void TControl::UpdatePeer()
+{
+    QWidget* parentClient = FParent && FParent->Peer() ? FParent->Peer()->ClientWidget() : nullptr;
+    if (!parentClient) {
+        DestroyPeer();
+        return;
+    }
+    if (!FPeer) {
+        EnsureToolkit();
+        FPeer = CreatePeer();
+        FPeer->Widget()->setParent(parentClient);
+        SyncPeer();
+        return;
+    }
+    QWidget* w = FPeer->Widget();
+    if (w->parentWidget() != parentClient)
+        w->setParent(parentClient);
+    ApplyBounds();
+    w->setVisible(FVisible);
+}
+
+void TControl::DestroyPeer()
+{
+    if (!FPeer)
+        return;
+    TControlPeer* peer = FPeer;
+    FPeer = nullptr;
+    peer->Detach();
+    delete peer;
+}
+
+void TControl::SyncPeer()
+{
+    QWidget* w = WidgetOf(this);
+    if (!w)
+        return;
+    ApplyBounds();
+    w->setEnabled(FEnabled);
+    bool parentFont = FParentFont;
+    FontChanged();
+    FParentFont = parentFont;
+    ColorChanged();
+    CaptionChanged();
+    w->setVisible(FVisible);
+}
+
+void TControl::FontChanged()
+{
+    if (!FInheriting)
+        FParentFont = false;
+    if (QWidget* w = WidgetOf(this))
+        w->setFont(ToQFont(*FFont));
+    if (auto* self = dynamic_cast<TWinControl*>(this))
+        for (TControl* child : self->FControls)
+            if (child->FParentFont)
+                child->InheritFont();
+}
+
+void TControl::ColorChanged()
+{
+    if (QWidget* w = WidgetOf(this)) {
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::Window, ToQColor(FColor));
+        w->setPalette(palette);
+        w->update();
+    }
+    if (auto* self = dynamic_cast<TWinControl*>(this))
+        for (TControl* child : self->FControls)
+            if (child->FParentColor)
+                child->InheritColor();
+}
+
+void TControl::CaptionChanged()
+{
+    Invalidate();
+}
+
+void TControl::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+// ---- TWinControl ------------------------------------------------------------
+
+namespace {
+
+// A plain windowed control: fills its client area with its colour.
+class WindowWidget : public Carrier<QWidget> {
+public:
+    WindowWidget() { setAutoFillBackground(true); }
+};
+
+} // namespace
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl()
+{
+    Destroying();
+    DestroyComponents();
+    while (!FControls.empty())
+        delete FControls.back();
+    DestroyHandle();
+}
+
+HWND TWinControl::Handle()
+{
+    if (!FHandle)
+        CreateHandle();
+    return FHandle;
+}
+
+TControl* TWinControl::Controls(int index) const
+{
+    if (index < 0 || index >= ControlCount())
+        throw EListError("Control index out of bounds (" + std::to_string(index) + ")");
+    return FControls[static_cast<size_t>(index)];
+}
+
+void TWinControl::InsertControl(TControl* control)
+{
+    FControls.push_back(control);
+    if (auto* win = dynamic_cast<TWinControl*>(control))
+        FTabList.push_back(win);
+}
+
+void TWinControl::RemoveControl(TControl* control)
+{
+    auto it = std::find(FControls.begin(), FControls.end(), control);
+    if (it != FControls.end())
+        FControls.erase(it);
+    auto tab = std::find(FTabList.begin(), FTabList.end(), control);
+    if (tab != FTabList.end())
+        FTabList.erase(tab);
+}
+
+int TWinControl::TabOrder() const
+{
+    if (!Parent())
+        return -1;
+    const auto& list = Parent()->FTabList;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order)
+{
+    if (!Parent())
+        return;
+    auto& list = Parent()->FTabList;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end())
+        return;
+    list.erase(it);
+    order = std::clamp(order, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + order, this);
+    Parent()->UpdateTabChain();
+}
+
+void TWinControl::SetTabStop(bool value)
+{
+    if (value == FTabStop)
+        return;
+    FTabStop = value;
+    UpdateTabChain();
+}
+
+void TWinControl::AppendTabChain(std::vector<TWinControl*>& chain) const
+{
+    for (TWinControl* child : FTabList) {
+        chain.push_back(child);
+        child->AppendTabChain(chain);
+    }
+}
+
+void TWinControl::UpdateTabChain()
+{
+    if (QWidget* w = WidgetOf(this))
+        w->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool TWinControl::CanFocus() const
+{
+    for (const TWinControl* c = this; c; c = c->Parent())
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    if (FHandle) {
+        if (NativeWindow* w = WindowServices::Find(FHandle))
+            if (WindowServices::IsMouseTransparent(*w))
+                return false;
+    }
+    return true;
+}
+
+bool TWinControl::Focused() const
+{
+    QWidget* w = WidgetOf(this);
+    return w && w->hasFocus();
+}
+
+void TWinControl::SetFocus()
+{
+    if (!CanFocus())
+        throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    HandleNeeded();
+    if (QWidget* w = WidgetOf(this)) {
+        w->activateWindow();
+        w->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+TPoint TWinControl::ClientOrigin() const
+{
+    if (FPeer) {
+        QPoint p = FPeer->ClientScreenOrigin();
+        return TPoint{p.x(), p.y()};
+    }
+    return TControl::ClientOrigin();
+}
+
+int TWinControl::ClientWidth() const
+{
+    if (FPeer && FPeer->ClientWidget())
+        return FPeer->ClientWidget()->width();
+    return Width();
+}
+
+int TWinControl::ClientHeight() const
+{
+    if (FPeer && FPeer->ClientWidget())
+        return FPeer->ClientWidget()->height();
+    return Height();
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height)
+{
+    bool resized = std::max(width, 0) != Width() || std::max(height, 0) != Height();
+    TControl::SetBounds(left, top, width, height);
+    if (resized)
+        Realign();
+}
+
+void TWinControl::ApplyBounds()
+{
+    if (FHandle)
+        WindowServices::Place(this);
+}
+
+void TWinControl::BoundsFromPeer()
+{
+    if (!FHandle)
+        return;
+    int oldWidth = ClientWidth(), oldHeight = ClientHeight();
+    TRect r = WindowServices::LogicalBounds(this);
+    StoreBounds(r.Left, r.Top, r.Width(), r.Height());
+    (void)oldWidth;
+    (void)oldHeight;
+    Realign();
+}
+
+void TWinControl::SetVisible(bool visible)
+{
+    if (visible == Visible())
+        return;
+    TControl::SetVisible(visible);
+}
+
+void TWinControl::SetEnabled(bool enabled)
+{
+    TControl::SetEnabled(enabled);
+}
+
+void TWinControl::Repaint()
+{
+    if (QWidget* w = WidgetOf(this))
+        w->repaint();
+}
+
+void TWinControl::WndProc(TMessage& message)
+{
+    TControl::WndProc(message);
+}
+
+void TWinControl::Realign()
+{
+    if (FAligning)
+        return;
+    FAligning = true;
+    int left = 0, top = 0, right = ClientWidth(), bottom = ClientHeight();
+    auto place = [&](TAlign align) {
+        for (TControl* c : FControls) {
+            if (c->Align() != align || !c->Visible())
+                continue;
+            switch (align) {
+            case alTop:
+                c->SetBounds(left, top, right - left, c->Height());
+                top += c->Height();
+                break;
+            case alBottom:
+                c->SetBounds(left, bottom - c->Height(), right - left, c->Height());
+                bottom -= c->Height();
+                break;
+            case alLeft:
+                c->SetBounds(left, top, c->Width(), bottom - top);
+                left += c->Width();
+                break;
+            case alRight:
+                c->SetBounds(right - c->Width(), top, c->Width(), bottom - top);
+                right -= c->Width();
+                break;
+            case alClient: c->SetBounds(left, top, right - left, bottom - top); break;
+            case alNone: break;
+            }
+        }
+    };
+    for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient})
+        place(a);
+    FAligning = false;
+}
+
+TControlPeer* TWinControl::CreatePeer()
+{
+    return new TControlPeer(this, new WindowWidget());
+}
+
+void TWinControl::UpdatePeer()
+{
+    TWinControl* parent = Parent();
+    if (!parent || !parent->HandleAllocated()) {
+        if (!IsTopLevel())
+            DestroyHandle();
+        return;
+    }
+    if (!FHandle) {
+        CreateHandle();
+        return;
+    }
+    // Already has a window: move it under the new parent's window.
+    ::SetParent(FHandle, parent->Handle());
+}
+
+void TWinControl::CreateHandle()
+{
+    if (FHandle)
+        return;
+    TWinControl* parent = Parent();
+    if (!parent && !IsTopLevel())
+        throw EInvalidParent("Control '" + Name() + "' has no parent window");
+    HWND parentHandle = parent ? parent->Handle() : 0;
+    EnsureToolkit();
+    SetPeer(CreatePeer());
+    FHandle = WindowServices::Register(this, parentHandle, DefaultExStyle(), IsTopLevel());
+    SyncPeer();
+    UpdateTabChain();
+    for (TControl* child : std::vector<TControl*>(FControls))
+        child->UpdatePeer();
+    Realign();
+}
+
+void TWinControl::SyncPeer()
+{
+    QWidget* w = WidgetOf(this);
+    if (!w)
+        return;
+    w->setEnabled(Enabled());
+    bool parentFont = FParentFont;
+    FontChanged();
+    FParentFont = parentFont;
+    ColorChanged();
+    CaptionChanged();
+    ApplyBounds();
+}
+
+void TWinControl::DestroyHandle()
+{
+    if (!FHandle)
+        return;
+    Perform(WM_DESTROY);
+    WindowServices::DestroyOwned(FHandle);
+    for (TControl* child : std::vector<TControl*>(FControls)) {
+        if (auto* win = dynamic_cast<TWinControl*>(child))
+            win->DestroyHandle();
+        else
+            child->DestroyPeer();
+    }
+    WindowServices::Unregister(FHandle);
+    FHandle = 0;
+    DestroyPeer();
+}

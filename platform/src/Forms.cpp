@@ -1,0 +1,269 @@
+#include "FontMatch.h"
+#include "GraphicData.h"
+#include "MenuBar.h"
+#include "Peer.h"
+#include "WindowTable.h"
+
+#include <Forms.h>
+#include <Menus.h>
+
+#include <QMargins>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// Frame, caption and borders, until the window manager reports the real ones.
+const QMargins kDefaultFrame(4, 23, 4, 4);
+
+TForm* gActiveForm = nullptr;
+
+// The top-level widget of a form: the menu bar on top, the client area below.
+class FormWidget : public Carrier<QWidget> {
+public:
+    FormWidget()
+    {
+        client = new QWidget(this);
+        client->setAutoFillBackground(true);
+    }
+
+    void SetMenuBar(QWidget* bar)
+    {
+        delete menuBar.data();
+        menuBar = bar;
+        if (bar)
+            bar->show();
+        Arrange();
+    }
+
+    int MenuHeight() const { return menuBar ? menuBar->sizeHint().height() : 0; }
+
+    void Arrange()
+    {
+        int h = MenuHeight();
+        if (menuBar)
+            menuBar->setGeometry(0, 0, width(), h);
+        client->setGeometry(0, h, width(), std::max(0, height() - h));
+        client->lower();
+    }
+
+    QWidget* client;
+    QPointer<QWidget> menuBar;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        Carrier<QWidget>::resizeEvent(e);
+        Arrange();
+    }
+};
+
+FormWidget* FormWidgetOf(const TControl* control) { return dynamic_cast<FormWidget*>(WidgetOf(control)); }
+
+QMargins FrameOf(const QWidget* w)
+{
+    if (w && w->isVisible() && w->testAttribute(Qt::WA_WState_Created)) {
+        QRect f = w->frameGeometry(), g = w->geometry();
+        if (f != g)
+            return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    return kDefaultFrame;
+}
+
+} // namespace
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
+{
+    FLeft = 100;
+    FTop = 100;
+    FWidth = 320;
+    FHeight = 240;
+    SetVisible(false);
+    TControl::SetColor(clBtnFace);
+}
+
+TForm::~TForm()
+{
+    Destroying();
+    if (gActiveForm == this)
+        gActiveForm = nullptr;
+    if (OnDestroy) {
+        try {
+            OnDestroy(this);
+        } catch (...) {
+            HandleEventException(std::current_exception());
+        }
+    }
+    DestroyComponents();
+}
+
+TForm* TForm::ActiveForm() { return gActiveForm; }
+
+bool TForm::Active() const { return gActiveForm == this; }
+
+TControlPeer* TForm::CreatePeer()
+{
+    auto* widget = new FormWidget();
+    widget->setAttribute(Qt::WA_QuitOnClose, false);
+    auto* peer = new TControlPeer(this, widget, widget->client);
+    return peer;
+}
+
+void TForm::SetVisible(bool visible)
+{
+    if (!visible) {
+        TControl::SetVisible(false);
+        if (QWidget* w = WidgetOf(this))
+            w->hide();
+        if (OnHide)
+            OnHide(this);
+        return;
+    }
+    HandleNeeded();
+    UpdateMenuBar();
+    bool wasVisible = Visible();
+    TControl::SetVisible(true);
+    QWidget* w = WidgetOf(this);
+    ApplyBounds();
+    w->show();
+    w->activateWindow();
+    if (!wasVisible && OnShow)
+        OnShow(this);
+    // Showing a window activates it, window manager or not.
+    Activated();
+}
+
+void TForm::Close()
+{
+    Hide();
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::Activated()
+{
+    if (gActiveForm == this)
+        return;
+    TForm* previous = gActiveForm;
+    gActiveForm = this;
+    if (previous && previous->OnDeactivate)
+        previous->OnDeactivate(previous);
+    if (OnActivate)
+        OnActivate(this);
+}
+
+void TForm::WndProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_CLOSE:
+        // The window manager's close button closes the form as Close does.
+        Close();
+        return;
+    case WM_ACTIVATE:
+        TWinControl::WndProc(message);
+        if (message.WParam != WA_INACTIVE && Visible())
+            Activated();
+        return;
+    case WM_MOVE:
+        TWinControl::WndProc(message);
+        if (HandleAllocated())
+            WindowServices::OwnerMoved(Handle());
+        return;
+    default: TWinControl::WndProc(message); return;
+    }
+}
+
+void TForm::Notification(TComponent* component, TOperation operation)
+{
+    TWinControl::Notification(component, operation);
+    if (operation == opRemove && component == FMenu) {
+        FMenu = nullptr;
+        UpdateMenuBar();
+    }
+}
+
+void TForm::SetMenu(TMainMenu* menu)
+{
+    if (menu == FMenu)
+        return;
+    if (FMenu)
+        RemoveFreeNotification(FMenu);
+    FMenu = menu;
+    if (FMenu)
+        FreeNotification(FMenu);
+    UpdateMenuBar();
+}
+
+void TForm::UpdateMenuBar()
+{
+    FormWidget* w = FormWidgetOf(this);
+    if (!w)
+        return;
+    w->SetMenuBar(FMenu && !(ComponentState() & csDestroying) ? CreateMenuBar(FMenu, w) : nullptr);
+    Realign();
+}
+
+int TForm::MenuBarHeight() const
+{
+    FormWidget* w = FormWidgetOf(this);
+    return w ? w->MenuHeight() : 0;
+}
+
+void TForm::ApplyBounds()
+{
+    QWidget* w = WidgetOf(this);
+    if (!w)
+        return;
+    QMargins m = FrameOf(w);
+    w->setGeometry(FLeft + m.left(), FTop + m.top(), std::max(0, FWidth - m.left() - m.right()),
+                   std::max(0, FHeight - m.top() - m.bottom()));
+}
+
+void TForm::BoundsFromPeer()
+{
+    QWidget* w = WidgetOf(this);
+    // Until it is shown, the window is where the form put it.
+    if (!w || !w->isVisible())
+        return;
+    QMargins m = FrameOf(w);
+    QRect g = w->geometry();
+    StoreBounds(g.x() - m.left(), g.y() - m.top(), g.width() + m.left() + m.right(), g.height() + m.top() + m.bottom());
+    Realign();
+}
+
+TPoint TForm::ClientOrigin() const
+{
+    if (Peer())
+        return TWinControl::ClientOrigin();
+    return TPoint{Left() + kDefaultFrame.left(), Top() + kDefaultFrame.top()};
+}
+
+int TForm::ClientWidth() const
+{
+    if (Peer())
+        return TWinControl::ClientWidth();
+    return std::max(0, Width() - kDefaultFrame.left() - kDefaultFrame.right());
+}
+
+int TForm::ClientHeight() const
+{
+    if (Peer())
+        return TWinControl::ClientHeight();
+    return std::max(0, Height() - kDefaultFrame.top() - kDefaultFrame.bottom());
+}
+
+void TForm::ColorChanged()
+{
+    TWinControl::ColorChanged();
+    if (FormWidget* w = FormWidgetOf(this)) {
+        QPalette palette = w->client->palette();
+        palette.setColor(QPalette::Window, ToQColor(Color()));
+        w->client->setPalette(palette);
+    }
+}
+
+void TForm::CaptionChanged()
+{
+    if (QWidget* w = WidgetOf(this))
+        w->setWindowTitle(QString::fromStdString(Caption()));
+}

@@ -1,0 +1,299 @@
+#include "GraphicData.h"
+
+#include <Jpeg.h>
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+struct NamedColor {
+    const char* name;
+    TColor color;
+};
+
+constexpr std::array kColorNames{
+    NamedColor{"clBlack", clBlack}, NamedColor{"clMaroon", clMaroon}, NamedColor{"clGreen", clGreen},
+    NamedColor{"clOlive", clOlive}, NamedColor{"clNavy", clNavy}, NamedColor{"clPurple", clPurple},
+    NamedColor{"clTeal", clTeal}, NamedColor{"clGray", clGray}, NamedColor{"clSilver", clSilver},
+    NamedColor{"clRed", clRed}, NamedColor{"clLime", clLime}, NamedColor{"clYellow", clYellow},
+    NamedColor{"clBlue", clBlue}, NamedColor{"clFuchsia", clFuchsia}, NamedColor{"clAqua", clAqua},
+    NamedColor{"clWhite", clWhite}, NamedColor{"clNone", clNone}, NamedColor{"clDefault", clDefault},
+    NamedColor{"clScrollBar", clScrollBar}, NamedColor{"clBackground", clBackground},
+    NamedColor{"clActiveCaption", clActiveCaption}, NamedColor{"clMenu", clMenu},
+    NamedColor{"clWindow", clWindow}, NamedColor{"clWindowFrame", clWindowFrame},
+    NamedColor{"clMenuText", clMenuText}, NamedColor{"clWindowText", clWindowText},
+    NamedColor{"clCaptionText", clCaptionText}, NamedColor{"clHighlight", clHighlight},
+    NamedColor{"clHighlightText", clHighlightText}, NamedColor{"clBtnFace", clBtnFace},
+    NamedColor{"clBtnShadow", clBtnShadow}, NamedColor{"clGrayText", clGrayText},
+    NamedColor{"clBtnText", clBtnText}, NamedColor{"clBtnHighlight", clBtnHighlight},
+    NamedColor{"cl3DDkShadow", cl3DDkShadow}, NamedColor{"cl3DLight", cl3DLight},
+    NamedColor{"clInfoText", clInfoText}, NamedColor{"clInfoBk", clInfoBk},
+};
+
+// The classic desktop scheme: the same on every machine, so that pictures
+// composed over controls can be computed exactly.
+TColor SystemColor(int index)
+{
+    switch (index) {
+    case 0: return RGB(212, 208, 200);
+    case 1: return RGB(58, 110, 165);
+    case 2: return RGB(10, 36, 106);
+    case 4: return RGB(212, 208, 200);
+    case 5: return clWhite;
+    case 6: return clBlack;
+    case 7: return clBlack;
+    case 8: return clBlack;
+    case 9: return clWhite;
+    case 13: return RGB(10, 36, 106);
+    case 14: return clWhite;
+    case 15: return RGB(212, 208, 200);
+    case 16: return RGB(128, 128, 128);
+    case 17: return RGB(128, 128, 128);
+    case 18: return clBlack;
+    case 20: return clWhite;
+    case 21: return RGB(64, 64, 64);
+    case 22: return RGB(212, 208, 200);
+    case 23: return clBlack;
+    case 24: return RGB(255, 255, 225);
+    default: return clBlack;
+    }
+}
+
+bool SameText(const std::string& a, const char* b)
+{
+    return QString::fromStdString(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TColor ColorToRGB(TColor color)
+{
+    if (color & clSystemColor)
+        return SystemColor(color & 0xFF);
+    return color & 0xFFFFFF;
+}
+
+bool IdentToColor(const std::string& ident, TColor& color)
+{
+    for (const auto& entry : kColorNames)
+        if (SameText(ident, entry.name)) {
+            color = entry.color;
+            return true;
+        }
+    return false;
+}
+
+QColor ToQColor(TColor color)
+{
+    TColor rgb = ColorToRGB(color);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+TFont::TFont() = default;
+
+void TFont::Changed()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TFont::SetName(const std::string& name)
+{
+    if (name != FName) {
+        FName = name;
+        Changed();
+    }
+}
+
+void TFont::SetHeight(int height)
+{
+    if (height != FHeight) {
+        FHeight = height;
+        Changed();
+    }
+}
+
+int TFont::Size() const
+{
+    return static_cast<int>(std::lround(-FHeight * 72.0 / 96.0));
+}
+
+void TFont::SetSize(int points)
+{
+    SetHeight(-static_cast<int>(std::lround(points * 96.0 / 72.0)));
+}
+
+void TFont::SetColor(TColor color)
+{
+    if (color != FColor) {
+        FColor = color;
+        Changed();
+    }
+}
+
+void TFont::SetCharset(TFontCharset charset)
+{
+    if (charset != FCharset) {
+        FCharset = charset;
+        Changed();
+    }
+}
+
+void TFont::SetStyle(TFontStyles style)
+{
+    if (style != FStyle) {
+        FStyle = style;
+        Changed();
+    }
+}
+
+void TFont::Assign(const TPersistent* source)
+{
+    if (auto* other = dynamic_cast<const TFont*>(source)) {
+        if (other == this)
+            return;
+        FName = other->FName;
+        FHeight = other->FHeight;
+        FColor = other->FColor;
+        FCharset = other->FCharset;
+        FStyle = other->FStyle;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+TGraphic::TGraphic() : FData(std::make_unique<TGraphicData>()) {}
+TGraphic::~TGraphic() = default;
+
+int TGraphic::Width() const { return FData->image.width(); }
+int TGraphic::Height() const { return FData->image.height(); }
+bool TGraphic::Empty() const { return FData->image.isNull(); }
+
+std::uint32_t TGraphic::PixelARGB(int x, int y) const
+{
+    const QImage& image = FData->image;
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return 0;
+    return image.pixel(x, y);
+}
+
+void TGraphic::Assign(const TPersistent* source)
+{
+    if (auto* other = dynamic_cast<const TGraphic*>(source)) {
+        if (other != this) {
+            FData->image = other->FData->image;
+            Changed();
+        }
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+void TGraphic::Changed()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TBitmap::SetSize(int width, int height, TColor fill)
+{
+    QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_ARGB32);
+    image.fill(ToQColor(fill));
+    Data().image = std::move(image);
+    Changed();
+}
+
+void TBitmap::SetPixel(int x, int y, TColor color)
+{
+    QImage& image = Data().image;
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return;
+    image.setPixelColor(x, y, ToQColor(color));
+    Changed();
+}
+
+void TBitmap::LoadFromData(const std::vector<std::uint8_t>& bytes)
+{
+    QImage image;
+    if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size())))
+        throw EInvalidGraphic("Bitmap image is not valid");
+    Data().image = image.convertToFormat(QImage::Format_ARGB32);
+    Changed();
+}
+
+void TJPEGImage::LoadFromData(const std::vector<std::uint8_t>& jfif)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(jfif.data()), static_cast<qsizetype>(jfif.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    QImage image = reader.read();
+    if (image.isNull())
+        throw EInvalidGraphic("JPEG error: " + reader.errorString().toStdString());
+    FStream = jfif;
+    Data().image = image.convertToFormat(QImage::Format_RGB32);
+    Changed();
+}
+
+void TJPEGImage::Assign(const TPersistent* source)
+{
+    if (auto* other = dynamic_cast<const TJPEGImage*>(source))
+        FStream = other->FStream;
+    TGraphic::Assign(source);
+}
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::Changed()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+namespace {
+
+std::unique_ptr<TGraphic> CloneGraphic(const TGraphic& graphic)
+{
+    std::unique_ptr<TGraphic> copy;
+    if (dynamic_cast<const TJPEGImage*>(&graphic))
+        copy = std::make_unique<TJPEGImage>();
+    else
+        copy = std::make_unique<TBitmap>();
+    copy->Assign(&graphic);
+    return copy;
+}
+
+} // namespace
+
+void TPicture::SetGraphic(const TGraphic* graphic)
+{
+    FGraphic = graphic ? CloneGraphic(*graphic) : nullptr;
+    Changed();
+}
+
+void TPicture::TakeGraphic(std::unique_ptr<TGraphic> graphic)
+{
+    FGraphic = std::move(graphic);
+    Changed();
+}
+
+void TPicture::Assign(const TPersistent* source)
+{
+    if (auto* other = dynamic_cast<const TPicture*>(source)) {
+        if (other != this)
+            SetGraphic(other->Graphic());
+        return;
+    }
+    if (auto* graphic = dynamic_cast<const TGraphic*>(source)) {
+        SetGraphic(graphic);
+        return;
+    }
+    TPersistent::Assign(source);
+}

@@ -1,0 +1,260 @@
+#include "Peer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+ExceptionSink gExceptionSink = nullptr;
+
+void PrintException(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Unknown exception\n");
+    }
+}
+
+// The toolkit keeps pointers to argc and argv for its whole life.
+int gArgc = 1;
+char gArgv0[4096] = "Project1";
+char* gArgv[] = {gArgv0, nullptr};
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    WPARAM keys = 0;
+    if (buttons & Qt::LeftButton)
+        keys |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        keys |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        keys |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        keys |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        keys |= MK_CONTROL;
+    return keys;
+}
+
+LPARAM PointParam(QPoint p) { return MakeLParam(p.x(), p.y()); }
+
+WPARAM VirtualKey(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<WPARAM>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return static_cast<WPARAM>(0x70 + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Alt: return 0x12;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    default: return static_cast<WPARAM>(key & 0xFFFF);
+    }
+}
+
+unsigned ButtonMessage(Qt::MouseButton button, unsigned left, unsigned right, unsigned middle)
+{
+    switch (button) {
+    case Qt::LeftButton: return left;
+    case Qt::RightButton: return right;
+    case Qt::MiddleButton: return middle;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void EnsureToolkit()
+{
+    if (QCoreApplication::instance())
+        return;
+    // Name the process after the executable, as the application title is.
+    QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!exe.isEmpty()) {
+        QByteArray bytes = exe.toLocal8Bit();
+        qsizetype n = std::min<qsizetype>(bytes.size(), sizeof(gArgv0) - 1);
+        std::copy_n(bytes.constData(), n, gArgv0);
+        gArgv0[n] = '\0';
+    }
+    new QApplication(gArgc, gArgv);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void SetExceptionSink(ExceptionSink sink) { gExceptionSink = sink; }
+
+void HandleEventException(std::exception_ptr error)
+{
+    if (gExceptionSink)
+        gExceptionSink(error);
+    else
+        PrintException(error);
+}
+
+TControlPeer::TControlPeer(TControl* control, QWidget* widget, QWidget* client)
+    : FControl(control), FWidget(widget), FClient(client)
+{
+    if (auto* carrier = dynamic_cast<CarrierBase*>(widget))
+        carrier->peer = this;
+    if (auto* carrier = dynamic_cast<CarrierBase*>(client))
+        carrier->peer = this;
+}
+
+TControlPeer::~TControlPeer()
+{
+    FControl = nullptr;
+    if (FWidget) {
+        if (auto* carrier = dynamic_cast<CarrierBase*>(FWidget.data()))
+            carrier->peer = nullptr;
+        delete FWidget.data();
+    }
+}
+
+bool TControlPeer::Dispatch(QEvent* event, BaseCall base)
+{
+    TControl* control = FControl;
+    if (!control || (control->ComponentState() & csDestroying))
+        return base(event);
+
+    TMessage message = TranslateEvent(ClientWidget(), event);
+    if (event->type() == QEvent::Move && FWidget && FWidget->isWindow())
+        message.LParam = PointParam(ClientScreenOrigin());
+    Pending pending{&message, event, base, false, false};
+    Pending* outer = FPending;
+    FPending = &pending;
+    try {
+        control->WindowProc()(message);
+    } catch (...) {
+        HandleEventException(std::current_exception());
+    }
+    FPending = outer;
+    // A window procedure that did not pass the message on swallowed it.
+    return pending.delivered ? pending.result : true;
+}
+
+bool TControlPeer::DeliverPending(TMessage& message)
+{
+    Pending* pending = FPending;
+    if (!pending || pending->message != &message || pending->delivered)
+        return false;
+    pending->delivered = true;
+    pending->result = pending->base(pending->event);
+    return true;
+}
+
+QPoint TControlPeer::ClientScreenOrigin() const
+{
+    QWidget* client = ClientWidget();
+    return client ? client->mapToGlobal(QPoint(0, 0)) : QPoint();
+}
+
+QWidget* WidgetOf(const TControl* control)
+{
+    return control && control->Peer() ? control->Peer()->Widget() : nullptr;
+}
+
+TMessage TranslateEvent(const QWidget* widget, QEvent* event)
+{
+    TMessage m;
+    switch (event->type()) {
+    case QEvent::Move:
+        m.Msg = WM_MOVE;
+        if (widget)
+            m.LParam = PointParam(widget->pos());
+        break;
+    case QEvent::Resize: {
+        auto* e = static_cast<QResizeEvent*>(event);
+        m.Msg = WM_SIZE;
+        m.LParam = MakeLParam(e->size().width(), e->size().height());
+        break;
+    }
+    case QEvent::Paint: m.Msg = WM_PAINT; break;
+    case QEvent::Close: m.Msg = WM_CLOSE; break;
+    case QEvent::Show:
+        m.Msg = WM_SHOWWINDOW;
+        m.WParam = 1;
+        break;
+    case QEvent::Hide: m.Msg = WM_SHOWWINDOW; break;
+    case QEvent::FocusIn: m.Msg = WM_SETFOCUS; break;
+    case QEvent::FocusOut: m.Msg = WM_KILLFOCUS; break;
+    case QEvent::WindowActivate:
+        m.Msg = WM_ACTIVATE;
+        m.WParam = WA_ACTIVE;
+        break;
+    case QEvent::WindowDeactivate:
+        m.Msg = WM_ACTIVATE;
+        m.WParam = WA_INACTIVE;
+        break;
+    case QEvent::EnabledChange:
+        m.Msg = WM_ENABLE;
+        m.WParam = widget && widget->isEnabled() ? 1 : 0;
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        m.Msg = event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
+        m.WParam = VirtualKey(e->key());
+        m.LParam = 1;
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        m.Msg = WM_MOUSEMOVE;
+        m.WParam = MouseKeys(e->buttons(), e->modifiers());
+        m.LParam = PointParam(e->position().toPoint());
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress)
+            m.Msg = ButtonMessage(e->button(), WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN);
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m.Msg = ButtonMessage(e->button(), WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP);
+        else
+            m.Msg = ButtonMessage(e->button(), WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_LBUTTONDBLCLK + 6);
+        if (m.Msg == 0)
+            m.Msg = CM_TOOLKIT + static_cast<unsigned>(event->type());
+        m.WParam = MouseKeys(e->buttons(), e->modifiers());
+        m.LParam = PointParam(e->position().toPoint());
+        break;
+    }
+    case QEvent::Wheel: {
+        auto* e = static_cast<QWheelEvent*>(event);
+        m.Msg = WM_MOUSEWHEEL;
+        auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(e->angleDelta().y()));
+        m.WParam = (static_cast<WPARAM>(delta) << 16) | MouseKeys(e->buttons(), e->modifiers());
+        m.LParam = PointParam(e->globalPosition().toPoint());
+        break;
+    }
+    default: m.Msg = CM_TOOLKIT + static_cast<unsigned>(event->type()); break;
+    }
+    return m;
+}

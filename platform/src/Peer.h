@@ -1,0 +1,101 @@
+#pragma once
+// The toolkit side of a control: the widget that carries it, and the one
+// place where toolkit events become messages.
+
+#include <Controls.h>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+
+class QEvent;
+
+// Makes sure the toolkit's application object exists; every widget is made
+// after this.
+void EnsureToolkit();
+
+// What an exception escaping a window procedure turns into. The application
+// object installs its error box here; the default prints the message.
+using ExceptionSink = void (*)(std::exception_ptr);
+void SetExceptionSink(ExceptionSink sink);
+void HandleEventException(std::exception_ptr error);
+
+// The widget's own handling of an event, called by the control's default
+// window procedure.
+struct BaseCall {
+    bool (*function)(void* context, QEvent* event) = nullptr;
+    void* context = nullptr;
+    bool operator()(QEvent* event) const { return function(context, event); }
+};
+
+class TControlPeer;
+
+// Mixed into every widget class that carries a control.
+class CarrierBase {
+public:
+    virtual ~CarrierBase() = default;
+    TControlPeer* peer = nullptr;
+};
+
+class TControlPeer {
+public:
+    // Takes ownership of the widget. The client widget, if given, is where
+    // children's widgets go (a form's area under its menu bar).
+    TControlPeer(TControl* control, QWidget* widget, QWidget* client = nullptr);
+    virtual ~TControlPeer();
+    TControlPeer(const TControlPeer&) = delete;
+    TControlPeer& operator=(const TControlPeer&) = delete;
+
+    TControl* Control() const { return FControl; }
+    QWidget* Widget() const { return FWidget; }
+    QWidget* ClientWidget() const { return FClient ? FClient.data() : FWidget.data(); }
+
+    // Runs one toolkit event through the control's window procedure.
+    bool Dispatch(QEvent* event, BaseCall base);
+    // Called by the default window procedure: lets the toolkit handle the
+    // event behind this message. False if the message came from elsewhere.
+    bool DeliverPending(TMessage& message);
+    // No more messages: the control is going away.
+    void Detach() { FControl = nullptr; }
+
+    // Screen position of the client area's top-left corner.
+    QPoint ClientScreenOrigin() const;
+
+private:
+    struct Pending {
+        TMessage* message;
+        QEvent* event;
+        BaseCall base;
+        bool delivered;
+        bool result;
+    };
+
+    TControl* FControl;
+    QPointer<QWidget> FWidget;
+    QPointer<QWidget> FClient;
+    Pending* FPending = nullptr;
+};
+
+template <class Base>
+class Carrier : public Base, public CarrierBase {
+public:
+    using Base::Base;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (!peer)
+            return Base::event(e);
+        return peer->Dispatch(e, BaseCall{&CallBase, this});
+    }
+
+private:
+    static bool CallBase(void* self, QEvent* e) { return static_cast<Carrier*>(self)->Base::event(e); }
+};
+
+// The widget carrying a control, or null.
+QWidget* WidgetOf(const TControl* control);
+// The message for a toolkit event (CM_TOOLKIT + type where there is no
+// window-system number).
+TMessage TranslateEvent(const QWidget* widget, QEvent* event);

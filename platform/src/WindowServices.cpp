@@ -1,0 +1,341 @@
+// The window services over the toolkit: a table of windows by handle,
+// extended styles, parenting and layered windows.
+//
+// A layered window cannot be a child window: under any window but the
+// desktop it stays top-level in screen coordinates, owned by that window. It
+// is drawn inside its owner's top-level widget, at its screen position minus
+// the owner's, so that it needs no compositing manager.
+
+#include "Peer.h"
+#include "WindowTable.h"
+
+#include <Forms.h>
+#include <Windows.h>
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QTimer>
+#include <QWidget>
+
+#include <unordered_map>
+
+namespace {
+
+constexpr HWND kDesktop = 0x00010010;
+
+struct Table {
+    std::unordered_map<HWND, NativeWindow> windows;
+    // Handles are never reused, so a stale one never finds a new window.
+    HWND next = kDesktop + 4;
+};
+
+Table& TheTable()
+{
+    static Table table;
+    return table;
+}
+
+bool IsLayered(const NativeWindow& w) { return (w.exStyle & WS_EX_LAYERED) != 0; }
+
+bool IsAncestor(HWND ancestor, HWND window)
+{
+    for (NativeWindow* w = WindowServices::Find(window); w && w->parent; w = WindowServices::Find(w->parent))
+        if (w->parent == ancestor)
+            return true;
+    return false;
+}
+
+void SetFocusable(QWidget* widget, bool focusable)
+{
+    const char* key = "lvexSavedFocusPolicy";
+    QList<QWidget*> widgets = widget->findChildren<QWidget*>();
+    widgets.prepend(widget);
+    for (QWidget* w : widgets) {
+        if (!focusable) {
+            if (!w->property(key).isValid())
+                w->setProperty(key, static_cast<int>(w->focusPolicy()));
+            w->setFocusPolicy(Qt::NoFocus);
+            if (w->hasFocus())
+                w->clearFocus();
+        } else if (w->property(key).isValid()) {
+            w->setFocusPolicy(static_cast<Qt::FocusPolicy>(w->property(key).toInt()));
+            w->setProperty(key, QVariant());
+        }
+    }
+}
+
+// A top-level window of the desktop (no owner) appears only once the event
+// loop turns, so a window parented to the desktop and back at once never
+// shows up on its own.
+void ShowTopLevelLater(HWND handle)
+{
+    QTimer::singleShot(0, qApp, [handle] {
+        NativeWindow* w = WindowServices::Find(handle);
+        if (!w || w->parent || w->owner || w->selfPlaced)
+            return;
+        QWidget* widget = WidgetOf(w->control);
+        if (widget && w->control->Visible() && widget->isWindow())
+            widget->show();
+    });
+}
+
+} // namespace
+
+QWidget* OwnerSurface(const NativeWindow& owner)
+{
+    QWidget* widget = WidgetOf(owner.control);
+    return widget ? widget->window() : nullptr;
+}
+
+HWND WindowServices::Register(TWinControl* control, HWND parent, LONG exStyle, bool selfPlaced)
+{
+    Table& t = TheTable();
+    HWND handle = t.next;
+    t.next += 4;
+    NativeWindow w;
+    w.handle = handle;
+    w.control = control;
+    w.parent = parent;
+    w.exStyle = exStyle;
+    w.selfPlaced = selfPlaced;
+    t.windows.emplace(handle, w);
+    return handle;
+}
+
+void WindowServices::Unregister(HWND handle) { TheTable().windows.erase(handle); }
+
+NativeWindow* WindowServices::Find(HWND handle)
+{
+    auto& windows = TheTable().windows;
+    auto it = windows.find(handle);
+    return it == windows.end() ? nullptr : &it->second;
+}
+
+std::vector<NativeWindow*> WindowServices::All()
+{
+    std::vector<NativeWindow*> result;
+    for (auto& [handle, w] : TheTable().windows)
+        result.push_back(&w);
+    return result;
+}
+
+bool WindowServices::IsMouseTransparent(const NativeWindow& w)
+{
+    return IsLayered(w) && (w.exStyle & WS_EX_TRANSPARENT);
+}
+
+void WindowServices::Place(TWinControl* control)
+{
+    NativeWindow* w = Find(control->FHandle);
+    QWidget* widget = WidgetOf(control);
+    if (!w || !widget || w->selfPlaced)
+        return;
+    QRect bounds(control->Left(), control->Top(), control->Width(), control->Height());
+    if (w->parent) {
+        NativeWindow* parent = Find(w->parent);
+        QWidget* client = parent && parent->control->Peer() ? parent->control->Peer()->ClientWidget() : nullptr;
+        if (client && widget->parentWidget() != client)
+            widget->setParent(client);
+        widget->setGeometry(bounds);
+    } else if (w->owner) {
+        NativeWindow* owner = Find(w->owner);
+        QWidget* surface = owner ? OwnerSurface(*owner) : nullptr;
+        if (surface) {
+            if (widget->parentWidget() != surface)
+                widget->setParent(surface);
+            widget->setGeometry(bounds.translated(-surface->geometry().topLeft()));
+            widget->raise();
+        }
+    } else {
+        if (!widget->isWindow()) {
+            widget->setParent(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+            ShowTopLevelLater(w->handle);
+        }
+        widget->setGeometry(bounds);
+    }
+    if (!widget->isWindow() || w->parent || w->owner)
+        widget->setVisible(control->Visible());
+    ApplyStyle(*w);
+}
+
+TRect WindowServices::LogicalBounds(TWinControl* control)
+{
+    NativeWindow* w = Find(control->FHandle);
+    QWidget* widget = WidgetOf(control);
+    if (!w || !widget)
+        return control->BoundsRect();
+    QRect g = widget->geometry();
+    if (!w->parent && w->owner && !widget->isWindow())
+        g.translate(widget->window()->geometry().topLeft());
+    return Bounds(g.x(), g.y(), g.width(), g.height());
+}
+
+void WindowServices::OwnerMoved(HWND owner)
+{
+    for (auto& [handle, w] : TheTable().windows)
+        if (w.owner == owner && !w.parent)
+            Place(w.control);
+}
+
+void WindowServices::DestroyOwned(HWND owner)
+{
+    std::vector<TWinControl*> owned;
+    for (auto& [handle, w] : TheTable().windows)
+        if (w.owner == owner)
+            owned.push_back(w.control);
+    for (TWinControl* c : owned)
+        c->DestroyHandle();
+}
+
+void WindowServices::ApplyStyle(NativeWindow& w)
+{
+    QWidget* widget = WidgetOf(w.control);
+    if (!widget)
+        return;
+    bool layered = IsLayered(w);
+    // A layered window shows nothing until its opacity is set.
+    qreal opacity = layered ? (w.alphaSet && (w.flags & LWA_ALPHA) ? w.alpha / 255.0 : 0.0) : 1.0;
+    if (widget->isWindow()) {
+        widget->setGraphicsEffect(nullptr);
+        widget->setWindowOpacity(opacity);
+    } else if (!layered) {
+        if (widget->graphicsEffect())
+            widget->setGraphicsEffect(nullptr);
+    } else {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(widget);
+            widget->setGraphicsEffect(effect);
+        }
+        if (effect->opacity() != opacity)
+            effect->setOpacity(opacity);
+    }
+    bool transparent = IsMouseTransparent(w);
+    if (widget->testAttribute(Qt::WA_TransparentForMouseEvents) != transparent) {
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents, transparent);
+        SetFocusable(widget, !transparent);
+    }
+    bool tool = (w.exStyle & WS_EX_TOOLWINDOW) != 0;
+    if (widget->isWindow() && !w.selfPlaced && tool != bool(widget->windowFlags() & Qt::Tool))
+        widget->setWindowFlag(Qt::Tool, tool);
+}
+
+// ---- The calls --------------------------------------------------------------
+
+LONG GetWindowLongA(HWND window, int index)
+{
+    NativeWindow* w = WindowServices::Find(window);
+    if (!w || index != GWL_EXSTYLE)
+        return 0;
+    return w->exStyle;
+}
+
+LONG SetWindowLongA(HWND window, int index, LONG value)
+{
+    NativeWindow* w = WindowServices::Find(window);
+    if (!w || index != GWL_EXSTYLE)
+        return 0;
+    LONG previous = w->exStyle;
+    w->exStyle = value;
+    // Dropping the layered style forgets the opacity, as the window system does.
+    if ((previous & WS_EX_LAYERED) && !(value & WS_EX_LAYERED))
+        w->alphaSet = false;
+    WindowServices::ApplyStyle(*w);
+    return previous;
+}
+
+HWND GetDesktopWindow() { return kDesktop; }
+
+HWND GetParent(HWND window)
+{
+    NativeWindow* w = WindowServices::Find(window);
+    if (!w)
+        return 0;
+    return w->parent ? w->parent : w->owner;
+}
+
+HWND SetParent(HWND window, HWND newParent)
+{
+    NativeWindow* w = WindowServices::Find(window);
+    if (!w || w->selfPlaced)
+        return 0;
+    if (newParent == kDesktop)
+        newParent = 0;
+    if (newParent) {
+        if (newParent == window || !WindowServices::Find(newParent) || IsAncestor(window, newParent))
+            return 0;
+    }
+    HWND previous = w->parent ? w->parent : kDesktop;
+    if (!newParent) {
+        w->parent = 0;
+        w->owner = 0;
+    } else if (IsLayered(*w)) {
+        w->parent = 0;
+        w->owner = newParent;
+    } else {
+        w->parent = newParent;
+        w->owner = 0;
+    }
+    WindowServices::Place(w->control);
+    return previous;
+}
+
+BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags)
+{
+    NativeWindow* w = WindowServices::Find(window);
+    if (!w || !IsLayered(*w))
+        return 0;
+    w->key = key;
+    w->alpha = alpha;
+    w->flags = flags;
+    w->alphaSet = true;
+    WindowServices::ApplyStyle(*w);
+    return 1;
+}
+
+BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags)
+{
+    NativeWindow* w = WindowServices::Find(window);
+    if (!w || !IsLayered(*w) || !w->alphaSet)
+        return 0;
+    if (key)
+        *key = w->key;
+    if (alpha)
+        *alpha = w->alpha;
+    if (flags)
+        *flags = w->flags;
+    return 1;
+}
+
+BOOL IsWindow(HWND window) { return window == kDesktop || WindowServices::Find(window) ? 1 : 0; }
+
+BOOL IsWindowVisible(HWND window)
+{
+    NativeWindow* w = WindowServices::Find(window);
+    QWidget* widget = w ? WidgetOf(w->control) : nullptr;
+    return widget && widget->isVisible() ? 1 : 0;
+}
+
+BOOL GetWindowRect(HWND window, TRect* rect)
+{
+    NativeWindow* w = WindowServices::Find(window);
+    QWidget* widget = w ? WidgetOf(w->control) : nullptr;
+    if (!widget || !rect)
+        return 0;
+    QRect frame = widget->isWindow() ? widget->frameGeometry() : widget->geometry();
+    QPoint topLeft = widget->isWindow() ? frame.topLeft() : widget->mapToGlobal(QPoint(0, 0));
+    *rect = Bounds(topLeft.x(), topLeft.y(), frame.width(), frame.height());
+    return 1;
+}
+
+HWND WindowFromPoint(TPoint screenPoint)
+{
+    QPoint p(screenPoint.X, screenPoint.Y);
+    QWidget* top = QApplication::widgetAt(p);
+    for (QWidget* widget = top; widget; widget = widget->parentWidget()) {
+        for (NativeWindow* w : WindowServices::All())
+            if (WidgetOf(w->control) == widget)
+                return w->handle;
+    }
+    return 0;
+}
