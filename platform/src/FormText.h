@@ -1,0 +1,90 @@
+#pragma once
+// Reader for the class library's text form format: turns a layout resource
+// into a plain tree of objects, properties and values. Applying the tree to
+// components is the form loader's job; nothing here knows any component.
+
+#include <Classes.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace formtext {
+
+// 1-based. Columns count characters, not bytes, so they match an editor.
+struct Position {
+    int line = 0;
+    int column = 0;
+};
+
+struct Property;
+
+// One `item ... end` of a collection value.
+struct CollectionItem {
+    Position pos;
+    std::vector<Property> properties;
+};
+
+struct Value {
+    enum class Kind { Integer, Float, Identifier, String, Set, List, Binary, Collection };
+
+    Kind kind = Kind::Integer;
+    Position pos;
+    long long integer = 0;             // Integer ($hex keeps its bit pattern)
+    double real = 0;                   // Float
+    std::string text;                  // Identifier as written (may be dotted), or String as UTF-8
+    std::vector<std::string> set;      // Set elements as written, in order
+    std::vector<Value> list;           // List items
+    std::vector<unsigned char> bytes;  // Binary
+    std::vector<CollectionItem> items; // Collection
+};
+
+struct Property {
+    std::string name; // as written, may be dotted: "Font.Height"
+    Position pos;
+    Value value;
+};
+
+struct Object {
+    std::string keyword;   // "object", "inherited" or "inline", as written
+    std::string name;
+    std::string className;
+    Position pos;          // of the keyword
+    std::vector<Property> properties;
+    std::vector<Object> children;
+};
+
+// Parses a whole layout: exactly one top-level object. A UTF-8 byte order
+// mark is allowed. Throws EReadError naming the line and column.
+Object Parse(std::string_view text);
+
+// "Picture.Data": a one-byte length, the graphic's class name, then the
+// graphic's own data. Throws EReadError if truncated.
+struct PictureData {
+    std::string className;
+    std::vector<unsigned char> data;
+};
+PictureData SplitPictureData(const std::vector<unsigned char>& bytes, Position pos);
+
+// TJPEGImage's own data: a 32-bit little-endian length, then exactly that many
+// bytes of JFIF stream. Throws EReadError if the length does not match the
+// data or the stream does not start with FF D8.
+std::vector<unsigned char> JpegStream(const std::vector<unsigned char>& graphicData, Position pos);
+
+// "line 3, column 7"
+std::string Describe(Position pos);
+
+// The error every reader failure throws: "Layout error at line 3, column 7: <what>".
+// Also for the form loader, so its messages read the same.
+EReadError MakeError(Position pos, std::string_view what);
+
+// Identifiers of the format are case-insensitive (ASCII letters only).
+bool SameText(std::string_view a, std::string_view b);
+
+// The object's first property with this name (case-insensitive), or nullptr.
+const Property* FindProperty(const Object& object, std::string_view name);
+
+// "an integer", "a string", ... for messages such as "expected a string, found an integer".
+const char* KindName(Value::Kind kind);
+
+} // namespace formtext
