@@ -1,0 +1,170 @@
+#pragma once
+// Shared helpers for tests that drive the platform through the toolkit:
+// a fixture that makes sure the toolkit exists, a grab of a form's composed
+// window, input sent through the form's top-level window the way the window
+// system delivers it, and a bounded wait for the event loop.
+//
+// Link the test with platform_qt_access (it puts the toolkit side's headers
+// on the include path).
+
+#include <Controls.h>
+#include <Forms.h>
+
+#include "Peer.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointingDevice>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#include <functional>
+
+// Runs the events waiting in the queue, deferred deletions included.
+inline void ProcessEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Turns the event loop until the condition holds or the time is up; returns
+// the condition's last value. Not a timing test: the limit only keeps a
+// broken build from hanging.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!condition())
+            QThread::msleep(1);
+    }
+    return true;
+}
+
+// Makes sure the toolkit's application object exists before every test and
+// drains the event queue after it, so nothing spills into the next test.
+class ToolkitTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureToolkit(); }
+    void SetUp() override { EnsureToolkit(); }
+    void TearDown() override { ProcessEvents(); }
+};
+
+// The top-level widget that shows the control (a form's own widget for a
+// form), or null if the control has no widget.
+inline QWidget* TopLevelWidgetOf(const TControl* control)
+{
+    QWidget* w = WidgetOf(control);
+    return w ? w->window() : nullptr;
+}
+
+// The window-system window of the control's top-level widget; created if
+// needed.
+inline QWindow* TopLevelWindowOf(const TControl* control)
+{
+    QWidget* top = TopLevelWidgetOf(control);
+    if (!top)
+        return nullptr;
+    if (!top->windowHandle())
+        top->winId();
+    return top->windowHandle();
+}
+
+// The composed pixels of the form's whole top-level window (menu bar and
+// client area, without the frame), as the window system holds them after the
+// window painted itself. Falls back to rendering the widget tree where the
+// platform cannot read back a window.
+inline QImage GrabWindow(TForm* form)
+{
+    QWidget* top = TopLevelWidgetOf(form);
+    if (!top)
+        return QImage();
+    ProcessEvents();
+    top->repaint();
+    ProcessEvents();
+    QImage image;
+    if (QScreen* screen = top->screen())
+        image = screen->grabWindow(top->winId()).toImage();
+    if (image.isNull() || image.size() != top->size())
+        image = top->grab().toImage();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Where a screen point lies in the form's top-level window.
+inline QPointF WindowPointOf(const QWindow* window, TPoint screenPoint)
+{
+    QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    return QPointF(screenPoint.X - origin.x(), screenPoint.Y - origin.y());
+}
+
+// Sends one mouse event to the form's top-level window, at a screen point.
+// The window hit-tests it as it does real input: the event goes to the widget
+// under the point that takes the mouse.
+inline bool SendMouse(TForm* form, QEvent::Type type, TPoint screenPoint, Qt::MouseButton button,
+                      Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWindow* window = TopLevelWindowOf(form);
+    if (!window)
+        return false;
+    QPointF local = WindowPointOf(window, screenPoint);
+    QMouseEvent event(type, local, local, QPointF(screenPoint.X, screenPoint.Y), button, buttons, modifiers,
+                      QPointingDevice::primaryPointingDevice());
+    QGuiApplication::sendEvent(window, &event);
+    return event.isAccepted();
+}
+
+// A press and a release of the button at a screen point.
+inline void ClickAt(TForm* form, TPoint screenPoint, Qt::MouseButton button = Qt::LeftButton,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    SendMouse(form, QEvent::MouseButtonPress, screenPoint, button, button, modifiers);
+    SendMouse(form, QEvent::MouseButtonRelease, screenPoint, button, Qt::NoButton, modifiers);
+}
+
+inline void MouseMoveTo(TForm* form, TPoint screenPoint, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    SendMouse(form, QEvent::MouseMove, screenPoint, Qt::NoButton, buttons);
+}
+
+// The centre of a control on screen.
+inline TPoint ScreenCentreOf(const TControl* control)
+{
+    TPoint origin = control->ClientOrigin();
+    return TPoint{origin.X + control->Width() / 2, origin.Y + control->Height() / 2};
+}
+
+// A press and a release of a key, sent to the form's top-level window; the
+// window hands them to its focus widget.
+inline void PressKey(TForm* form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                     const QString& text = QString())
+{
+    QWindow* window = TopLevelWindowOf(form);
+    if (!window)
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QGuiApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QGuiApplication::sendEvent(window, &release);
+}
+
+// Shows the form and waits until its window is exposed, so that it paints
+// and takes input.
+inline bool ShowAndWait(TForm* form)
+{
+    form->Show();
+    QWidget* top = TopLevelWidgetOf(form);
+    return top && WaitUntil([top] { return top->windowHandle() && top->windowHandle()->isExposed(); });
+}
