@@ -74,6 +74,9 @@ private:
     bool FOldCreateOrder = false;
 };
 
+// Handles an exception that escaped an event handler instead of the error box.
+using TExceptionEvent = TMethod<void(TObject* Sender, const std::exception& E)>;
+
 // The application object: creates the forms, runs the message loop and shows
 // exceptions that escape event handlers.
 class TApplication : public TComponent {
@@ -93,9 +96,10 @@ public:
         if (!FMainForm)
             FMainForm = form;
     }
-    // Shows the main form and runs the message loop until it closes.
+    // Shows the main form and runs the message loop until it closes (or is
+    // deleted, or Terminate is called).
     void Run();
-    // Ends the message loop.
+    // Ends the message loop; Run returns once the current event is handled.
     void Terminate();
     bool Terminated() const { return FTerminated; }
     // Handles the events waiting in the queue, then returns.
@@ -104,19 +108,23 @@ public:
     // The executable's file name without folder and extension, unless set.
     const std::string& Title() const;
     void SetTitle(const std::string& title) { FTitle = title; }
-    // Shows the exception's message in the standard error box.
+    // Shows the exception's message (its what()) in the standard error box:
+    // the title as caption, an error icon and one OK button. Modal.
     void ShowException(const std::exception& error);
-    // What the message loop does with an exception escaping an event handler.
+    // What the message loop does with an exception escaping an event handler:
+    // OnException if set, else the error box.
     void HandleException(std::exception_ptr error);
 
     void Notification(TComponent* component, TOperation operation) override;
 
-    TNotifyEvent OnException;
+    TExceptionEvent OnException;
 
 private:
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
     bool FRunning = false;
+    // The loop Run is in, while it runs (toolkit side).
+    void* FLoop = nullptr;
     mutable std::string FTitle;
 };
 
