@@ -1,0 +1,162 @@
+#pragma once
+// Standard controls: the multi-line text box (TMemo), the scroll bar
+// (TScrollBar) and the static text (TStaticText).
+
+#include <Classes.h>
+#include <Controls.h>
+
+#include <memory>
+#include <string>
+
+// How text lines up within a control.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// Which scroll bars a control shows.
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+
+// The frame of a static text: none, a 1-px line, or a 1-px sunken edge.
+enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
+
+// The lines of a memo (internal to the toolkit side).
+class TMemoStrings;
+
+// A multi-line text box with a sunken 2-px edge on a white (clWindow)
+// background. Lines and Text are two views of one text; what the user types
+// shows up in both. Tab moves the focus on unless WantTabs is set.
+class TMemo : public TWinControl {
+public:
+    explicit TMemo(TComponent* AOwner);
+    ~TMemo() override;
+
+    // The text as a list of lines. A line feed ends each line; a last line
+    // without one still counts, an empty one after the last line feed does not.
+    TStrings* Lines() const;
+    void SetLines(const TStrings* lines);
+    // The whole text as typed, line feeds included ("\r\n" is stored as "\n").
+    const std::string& Text() const { return FText; }
+    void SetText(const std::string& text);
+
+    // A scroll bar that is asked for is always shown, greyed while there is
+    // nothing to scroll.
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle value);
+    // Long lines wrap at the right edge; a horizontal scroll bar (ssHorizontal,
+    // ssBoth) turns wrapping off whatever this says.
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    // True: Tab types a tab character instead of moving the focus on.
+    bool WantTabs() const { return FWantTabs; }
+    void SetWantTabs(bool value);
+
+    // Raised after every change of the text, by code or by the user.
+    TNotifyEvent OnChange;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+
+private:
+    friend class TMemoStrings;
+    // Stores a new text and shows it; raises OnChange if it differs.
+    void ChangeText(std::string text);
+    void ApplyWrapping();
+
+    std::unique_ptr<TMemoStrings> FLines;
+    std::string FText;
+    TScrollStyle FScrollBars = ssNone;
+    bool FWordWrap = true;
+    bool FReadOnly = false;
+    bool FWantTabs = false;
+    // Set while the text is pushed to the widget, so the echo is not read back.
+    bool FPushing = false;
+};
+
+// A scroll bar of its own (not the one of a scrolling window). It is a tab
+// stop and takes the keyboard focus: Up/Left and Down/Right move it by
+// SmallChange, PgUp/PgDn by LargeChange, Home to Min, End to Max.
+class TScrollBar : public TWinControl {
+public:
+    explicit TScrollBar(TComponent* AOwner);
+
+    // Changing the kind swaps Width and Height, except while loading.
+    TScrollBarKind Kind() const { return FKind; }
+    void SetKind(TScrollBarKind value);
+    int Min() const { return FMin; }
+    void SetMin(int value) { SetParams(FPosition, value, FMax); }
+    int Max() const { return FMax; }
+    void SetMax(int value) { SetParams(FPosition, FMin, value); }
+    // Always within [Min, Max]: a value outside is clamped.
+    int Position() const { return FPosition; }
+    void SetPosition(int value) { SetParams(value, FMin, FMax); }
+    // Sets the three at once. Raises EInvalidOperation if max < min; the
+    // position is clamped into the new range.
+    void SetParams(int position, int min, int max);
+    // The thumb's share of the range; 0 for a square thumb. The user can move
+    // the thumb up to Max - PageSize + 1.
+    int PageSize() const { return FPageSize; }
+    void SetPageSize(int value);
+    int SmallChange() const { return FSmallChange; }
+    void SetSmallChange(int value);
+    int LargeChange() const { return FLargeChange; }
+    void SetLargeChange(int value);
+
+    // Raised whenever Position changes: by code, by dragging the thumb (while
+    // dragging), by the arrows, the track, the wheel and the keys.
+    TNotifyEvent OnChange;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+
+private:
+    // Keys and toolkit input land here: clamps, stores, raises OnChange.
+    void UserScroll(int position);
+    void PushRange();
+
+    TScrollBarKind FKind = sbHorizontal;
+    int FMin = 0;
+    int FMax = 100;
+    int FPosition = 0;
+    int FPageSize = 0;
+    int FSmallChange = 1;
+    int FLargeChange = 1;
+    bool FPushing = false;
+};
+
+// A line of text with a window of its own. It does not take the focus by
+// Tab or by clicking. With AutoSize it is as wide as its caption plus 4 and
+// as high as its font's line plus 4, frame included.
+class TStaticText : public TWinControl {
+public:
+    explicit TStaticText(TComponent* AOwner);
+
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool value);
+    TStaticBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TStaticBorderStyle value);
+
+    // Sizes the control to its caption once its properties are read.
+    void Loaded() override;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    void CaptionChanged() override;
+
+private:
+    void AdjustBounds();
+
+    TAlignment FAlignment = taLeftJustify;
+    bool FAutoSize = true;
+    TStaticBorderStyle FBorderStyle = sbsNone;
+};
