@@ -1,11 +1,11 @@
+#include "ModalBox.h"
 #include "Peer.h"
 
 #include <Forms.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileInfo>
-
-#include <cstdio>
 
 TApplication* Application = nullptr;
 
@@ -36,20 +36,26 @@ void TApplication::Initialize() { EnsureToolkit(); }
 void TApplication::Run()
 {
     EnsureToolkit();
-    if (!FMainForm)
+    if (!FMainForm || FRunning)
         return;
     FRunning = true;
     FMainForm->Show();
-    if (!FTerminated)
-        QApplication::exec();
+    // The main form may have closed while it was shown (OnShow, OnActivate).
+    if (!FTerminated && FMainForm && FMainForm->Visible()) {
+        QEventLoop loop;
+        FLoop = &loop;
+        loop.exec();
+        FLoop = nullptr;
+    }
     FRunning = false;
 }
 
 void TApplication::Terminate()
 {
     FTerminated = true;
-    if (QCoreApplication::instance())
-        QCoreApplication::quit();
+    // Quits only our loop: a modal box that is up ends on its own, then Run returns.
+    if (FLoop)
+        static_cast<QEventLoop*>(FLoop)->quit();
 }
 
 void TApplication::ProcessMessages()
@@ -69,23 +75,42 @@ const std::string& TApplication::Title() const
 
 void TApplication::ShowException(const std::exception& error)
 {
-    std::fprintf(stderr, "%s: %s\n", Title().c_str(), error.what());
+    ShowModalBox(Title(), error.what(), TModalBoxIcon::Error);
 }
 
 void TApplication::HandleException(std::exception_ptr error)
 {
+    auto handle = [this](const std::exception& e) {
+        if (!OnException) {
+            ShowException(e);
+            return;
+        }
+        // A failing handler must not take the message loop down with it.
+        try {
+            OnException(this, e);
+        } catch (const std::exception& inner) {
+            ShowException(inner);
+        } catch (...) {
+            ShowException(Exception(""));
+        }
+    };
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        ShowException(e);
+        handle(e);
     } catch (...) {
-        ShowException(Exception(""));
+        // Nothing to show but the box itself.
+        handle(Exception(""));
     }
 }
 
 void TApplication::Notification(TComponent* component, TOperation operation)
 {
     TComponent::Notification(component, operation);
-    if (operation == opRemove && component == FMainForm)
+    if (operation == opRemove && component == FMainForm) {
         FMainForm = nullptr;
+        // Without its main form the application has nothing left to run.
+        if (FRunning)
+            Terminate();
+    }
 }

@@ -1,6 +1,15 @@
 #include "MenuBar.h"
+#include "Peer.h"
 
 #include <Menus.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -101,4 +110,207 @@ TMenu::~TMenu()
     DestroyComponents();
 }
 
-QWidget* CreateMenuBar(TMainMenu*, QWidget*) { return nullptr; }
+// ---- The menu bar on the toolkit side ---------------------------------------
+
+namespace {
+
+class MainMenuBar;
+
+// Every menu bar alive, so a change below a menu's root reaches each bar that
+// shows that menu.
+std::vector<MainMenuBar*>& Bars()
+{
+    static std::vector<MainMenuBar*> bars;
+    return bars;
+}
+
+// Receives the root items' OnChange. A single object that lives as long as
+// the program, so a root never holds a binding to something deleted.
+struct ChangeHub {
+    void Changed(TObject* sender);
+    TNotifyEvent Binding() { return TNotifyEvent::Bind<&ChangeHub::Changed>(this); }
+};
+
+ChangeHub gHub;
+
+TMenuItem* RootOf(TMenuItem* item)
+{
+    while (item && item->Parent())
+        item = item->Parent();
+    return item;
+}
+
+bool Contains(const TMenuItem* parent, const TMenuItem* item)
+{
+    for (int i = 0; i < parent->Count(); ++i) {
+        TMenuItem* child = parent->Items(i);
+        if (child == item || Contains(child, item))
+            return true;
+    }
+    return false;
+}
+
+// Runs an item's OnClick as the message loop does: what escapes goes to the
+// application's error box.
+void RunClick(TMenuItem* item)
+{
+    try {
+        item->Click();
+    } catch (...) {
+        HandleEventException(std::current_exception());
+    }
+}
+
+// Forgets the menu when it is deleted, before the bar that shows it.
+class MenuLink : public TComponent {
+public:
+    explicit MenuLink(TMainMenu* target) : TComponent(nullptr), menu(target) { FreeNotification(menu); }
+    ~MenuLink() override
+    {
+        if (menu)
+            RemoveFreeNotification(menu);
+    }
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        TComponent::Notification(component, operation);
+        if (operation == opRemove && component == menu)
+            menu = nullptr;
+    }
+
+    TMainMenu* menu;
+};
+
+class MainMenuBar : public QMenuBar {
+public:
+    MainMenuBar(TMainMenu* menu, QWidget* parent) : QMenuBar(parent), link(menu)
+    {
+        setNativeMenuBar(false);
+        Bars().push_back(this);
+        root = menu->Items();
+        root->OnChange = gHub.Binding();
+        Build();
+    }
+
+    ~MainMenuBar() override
+    {
+        Bars().erase(std::find(Bars().begin(), Bars().end(), this));
+        if (!Root())
+            return;
+        bool shown = std::any_of(Bars().begin(), Bars().end(), [this](MainMenuBar* b) { return b->root == root; });
+        if (!shown && root->OnChange == gHub.Binding())
+            root->OnChange = TNotifyEvent();
+    }
+
+    // Null once the menu is going away: its root may already be freed.
+    TMenuItem* Root() const
+    {
+        return link.menu && !(link.menu->ComponentState() & csDestroying) ? root : nullptr;
+    }
+
+    // Items change in bursts (a form frees all of them): build once, later.
+    void ScheduleBuild()
+    {
+        if (buildPending)
+            return;
+        buildPending = true;
+        QTimer::singleShot(0, this, [this] {
+            buildPending = false;
+            Rebuild();
+        });
+    }
+
+private:
+    void Build()
+    {
+        clear();
+        for (const QPointer<QObject>& object : built)
+            if (object)
+                object->deleteLater();
+        built.clear();
+        if (TMenuItem* items = Root())
+            AddItems(this, items);
+    }
+
+    void Rebuild()
+    {
+        int oldHeight = sizeHint().height();
+        Build();
+        // The form lays its client area under the bar: tell it the bar's height changed.
+        if (sizeHint().height() != oldHeight && parentWidget()) {
+            QResizeEvent resize(parentWidget()->size(), parentWidget()->size());
+            QCoreApplication::sendEvent(parentWidget(), &resize);
+        }
+    }
+
+    template <class Target>
+    void AddItems(Target* target, TMenuItem* parent)
+    {
+        for (int i = 0; i < parent->Count(); ++i) {
+            TMenuItem* item = parent->Items(i);
+            if (!item->Visible())
+                continue;
+            if (item->Caption() == "-") {
+                target->addSeparator();
+                continue;
+            }
+            // '&' marks the accelerator and "&&" is an ampersand, in both worlds.
+            QString text = QString::fromStdString(item->Caption());
+            if (item->Count() > 0) {
+                auto* sub = new QMenu(text, this);
+                built.emplace_back(sub);
+                sub->menuAction()->setEnabled(item->Enabled());
+                // An item with a submenu is clicked when the submenu opens.
+                connect(sub, &QMenu::aboutToShow, this, [this, item] {
+                    if (IsLive(item))
+                        RunClick(item);
+                });
+                AddItems(sub, item);
+                target->addMenu(sub);
+            } else {
+                auto* action = new QAction(text, this);
+                built.emplace_back(action);
+                action->setEnabled(item->Enabled());
+                // Queued: the click runs from the message loop once the menu has closed,
+                // so a handler may show a modal box or free the menu.
+                connect(
+                    action, &QAction::triggered, this,
+                    [this, item] {
+                        if (IsLive(item))
+                            RunClick(item);
+                    },
+                    Qt::QueuedConnection);
+                target->addAction(action);
+            }
+        }
+    }
+
+    // The item may have been freed since the bar was built.
+    bool IsLive(const TMenuItem* item) const
+    {
+        TMenuItem* items = Root();
+        return items && Contains(items, item);
+    }
+
+    MenuLink link;
+    TMenuItem* root = nullptr;
+    std::vector<QPointer<QObject>> built;
+    bool buildPending = false;
+};
+
+void ChangeHub::Changed(TObject* sender)
+{
+    TMenuItem* root = RootOf(dynamic_cast<TMenuItem*>(sender));
+    for (MainMenuBar* bar : Bars())
+        if (bar->Root() == root)
+            bar->ScheduleBuild();
+}
+
+} // namespace
+
+QWidget* CreateMenuBar(TMainMenu* menu, QWidget* parent)
+{
+    if (!menu)
+        return nullptr;
+    EnsureToolkit();
+    return new MainMenuBar(menu, parent);
+}

@@ -1,0 +1,155 @@
+#include "ModalBox.h"
+#include "Peer.h"
+
+#include <Dialogs.h>
+#include <Forms.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+TModalBoxObserver& Observer()
+{
+    static TModalBoxObserver observer;
+    return observer;
+}
+
+// The boxes that are up, innermost last.
+std::vector<QPointer<QMessageBox>>& OpenBoxes()
+{
+    static std::vector<QPointer<QMessageBox>> boxes;
+    return boxes;
+}
+
+QMessageBox::Icon ToQtIcon(TModalBoxIcon icon)
+{
+    switch (icon) {
+    case TModalBoxIcon::Information: return QMessageBox::Information;
+    case TModalBoxIcon::Warning: return QMessageBox::Warning;
+    case TModalBoxIcon::Error: return QMessageBox::Critical;
+    case TModalBoxIcon::Question: return QMessageBox::Question;
+    case TModalBoxIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+TModalBoxIcon FromQtIcon(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Information: return TModalBoxIcon::Information;
+    case QMessageBox::Warning: return TModalBoxIcon::Warning;
+    case QMessageBox::Critical: return TModalBoxIcon::Error;
+    case QMessageBox::Question: return TModalBoxIcon::Question;
+    case QMessageBox::NoIcon: break;
+    }
+    return TModalBoxIcon::None;
+}
+
+// "&OK" -> "OK"; "&&" stays a literal ampersand.
+std::string WithoutMnemonic(const QString& text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    return plain.toStdString();
+}
+
+TRect ToRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
+
+// Read back from the box itself, so the hook reports what is on screen.
+TModalBoxInfo Describe(const QMessageBox& box)
+{
+    TModalBoxInfo info;
+    info.Caption = box.windowTitle().toStdString();
+    info.Text = box.text().toStdString();
+    info.Icon = FromQtIcon(box.icon());
+    for (QAbstractButton* button : box.buttons())
+        info.Buttons.push_back(WithoutMnemonic(button->text()));
+    info.Bounds = ToRect(box.frameGeometry());
+    if (QScreen* screen = box.screen())
+        info.Screen = ToRect(screen->availableGeometry());
+    info.Modal = box.isModal();
+    return info;
+}
+
+void TellObserver(QMessageBox* box)
+{
+    TModalBoxObserver observer = Observer();
+    if (!observer || !box->isVisible())
+        return;
+    try {
+        observer(Describe(*box));
+    } catch (...) {
+        HandleEventException(std::current_exception());
+    }
+}
+
+} // namespace
+
+void ShowModalBox(const std::string& caption, const std::string& text, TModalBoxIcon icon)
+{
+    EnsureToolkit();
+    // No parent: the box is a window of its own, centred on the screen.
+    QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(text));
+    box.setIcon(ToQtIcon(icon));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+
+    OpenBoxes().push_back(&box);
+    // Runs inside the box's modal loop, once the box is shown.
+    QTimer::singleShot(0, &box, [&box] { TellObserver(&box); });
+    box.exec();
+    OpenBoxes().pop_back();
+}
+
+std::string ApplicationTitle()
+{
+    if (Application)
+        return Application->Title();
+    EnsureToolkit();
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+}
+
+void ShowMessage(const std::string& Msg) { ShowModalBox(ApplicationTitle(), Msg, TModalBoxIcon::None); }
+
+void SetModalBoxObserver(TModalBoxObserver observer) { Observer() = std::move(observer); }
+
+bool CloseModalBox()
+{
+    auto& boxes = OpenBoxes();
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+        QMessageBox* box = it->data();
+        if (!box || !box->isVisible())
+            continue;
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            ok->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+int ModalBoxDepth()
+{
+    int depth = 0;
+    for (const auto& box : OpenBoxes())
+        if (box && box->isVisible())
+            ++depth;
+    return depth;
+}
