@@ -42,6 +42,19 @@ std::string Clip(std::string_view s)
 
 std::string Quote(std::string_view s) { return "'" + Clip(s) + "'"; }
 
+// A string's control characters written as #codes, so a message stays on one line.
+std::string Printable(std::string_view s)
+{
+    std::string out;
+    for (char c : s.substr(0, kClip + 1)) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            out += "#" + std::to_string(static_cast<unsigned char>(c));
+        else
+            out += c;
+    }
+    return out;
+}
+
 // Length of the valid UTF-8 sequence starting at s[i], or 0 if there is none.
 std::size_t Utf8Length(std::string_view s, std::size_t i)
 {
@@ -159,7 +172,7 @@ public:
         case Token::Type::Identifier:
         case Token::Type::Integer:
         case Token::Type::Float: return Quote(tok.text);
-        case Token::Type::String: return "the string " + Quote(tok.text);
+        case Token::Type::String: return "the string " + Quote(Printable(tok.text));
         case Token::Type::Binary: return "binary data";
         case Token::Type::Symbol: return std::string("'") + tok.symbol + "'";
         }

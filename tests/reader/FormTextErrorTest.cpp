@@ -72,6 +72,7 @@ const std::vector<BadLayout>& Cases()
         {"PlusWithoutString", Form("  Caption = 'a' +\n  Left = 1"), 3, 3, {"expected a string after '+'", "'Left'"}},
         {"WordGluedToNumber", Form("  Left = 12px"), 2, 12, {"unexpected character 'p' directly after '12'"}},
         {"WordGluedToString", Form("  Caption = '中文'x"), 2, 17, {"'x' directly after the string '中文'"}},
+        {"ControlCodesShownAsCodes", Form("  Caption = 'a'#13#10x"), 2, 22, {"directly after the string 'a#13#10'"}},
         {"IntegerTooLarge", Form("  Left = 9223372036854775808"), 2, 10, {"'9223372036854775808' out of range"}},
         {"HexTooLarge", Form("  Color = $1FFFFFFFFFFFFFFFF"), 2, 11, {"out of range"}},
         {"HexWithoutDigits", Form("  Color = $G"), 2, 12, {"expected hex digits after '$'", "'G'"}},

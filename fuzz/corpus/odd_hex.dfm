@@ -1,0 +1,3 @@
+object A: TA
+  Data = {0A1}
+end
