@@ -94,6 +94,28 @@ private:
     static bool CallBase(void* self, QEvent* e) { return static_cast<Carrier*>(self)->Base::event(e); }
 };
 
+// For widgets built on a scroll area (text boxes, tables): most input
+// arrives at the viewport, so its events take the same way as the widget's.
+template <class Base>
+class ScrollAreaCarrier : public Carrier<Base> {
+public:
+    using Carrier<Base>::Carrier;
+
+protected:
+    bool viewportEvent(QEvent* e) override
+    {
+        if (!this->peer)
+            return Base::viewportEvent(e);
+        return this->peer->Dispatch(e, BaseCall{&CallViewport, this});
+    }
+
+private:
+    static bool CallViewport(void* self, QEvent* e)
+    {
+        return static_cast<ScrollAreaCarrier*>(self)->Base::viewportEvent(e);
+    }
+};
+
 // The widget carrying a control, or null.
 QWidget* WidgetOf(const TControl* control);
 // The message for a toolkit event (CM_TOOLKIT + type where there is no
