@@ -175,9 +175,18 @@ public:
     void SetTabOrder(int order);
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool value);
+    // Visible and enabled, and so is every parent up to the form (the form
+    // itself may still be hidden).
     bool CanFocus() const;
     bool Focused() const;
+    // Raises EInvalidOperation if the control cannot take the focus. In a
+    // hidden form, the control gets the focus once the form is shown.
     void SetFocus();
+    // The next control after current in tab order (nested controls right
+    // after their container), wrapping around; the first one if current is
+    // null. Only controls that can take the focus count; checkTabStop skips
+    // those that are not tab stops, checkParent those not parented here.
+    TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
 
     TPoint ClientOrigin() const override;
     int ClientWidth() const override;

@@ -32,6 +32,13 @@ public:
     bool OldCreateOrder() const { return FOldCreateOrder; }
     void SetOldCreateOrder(bool value) { FOldCreateOrder = value; }
 
+    // The control of this form that has the focus, or gets it when the form
+    // is shown; null for none. Setting it moves the focus there. Raises
+    // EInvalidOperation for a control that is not on this form or cannot
+    // take the focus. Unset, the first tab stop gets the focus on show.
+    TWinControl* ActiveControl() const;
+    void SetActiveControl(TWinControl* control);
+
     TPoint ClientOrigin() const override;
     int ClientWidth() const override;
     int ClientHeight() const override;
@@ -66,9 +73,12 @@ protected:
 
 private:
     int MenuBarHeight() const;
+    // On show: the focus goes to ActiveControl, else to the first tab stop.
+    void FocusFirstControl();
 
     bool FAutoScroll = true;
     TMainMenu* FMenu = nullptr;
+    TWinControl* FActiveControl = nullptr;
     int FPixelsPerInch = 96;
     int FTextHeight = 13;
     bool FOldCreateOrder = false;

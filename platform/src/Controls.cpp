@@ -6,6 +6,7 @@
 #include <Controls.h>
 
 #include <QPainter>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -472,23 +473,94 @@ void TWinControl::AppendTabChain(std::vector<TWinControl*>& chain) const
     }
 }
 
+namespace {
+
+// The focus policy a widget's kind had before the tab stop setting changed it.
+const char* const kNaturalFocus = "lvexNaturalFocusPolicy";
+// Where the window services keep the policy of a window they made unfocusable.
+const char* const kSavedFocus = "lvexSavedFocusPolicy";
+
+// A tab stop takes the focus by Tab and by clicking; any other control only
+// by clicking, and only if its kind of widget takes the focus at all (a text
+// box does, a panel or a label does not).
+void ApplyFocusPolicy(QWidget* w, bool tabStop)
+{
+    QVariant natural = w->property(kNaturalFocus);
+    if (!natural.isValid()) {
+        natural = static_cast<int>(w->focusPolicy());
+        w->setProperty(kNaturalFocus, natural);
+    }
+    Qt::FocusPolicy policy = Qt::StrongFocus;
+    if (!tabStop)
+        policy = (natural.toInt() & Qt::ClickFocus) ? Qt::ClickFocus : Qt::NoFocus;
+    if (w->property(kSavedFocus).isValid())
+        w->setProperty(kSavedFocus, static_cast<int>(policy));
+    else
+        w->setFocusPolicy(policy);
+}
+
+} // namespace
+
 void TWinControl::UpdateTabChain()
 {
     if (QWidget* w = WidgetOf(this))
-        w->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        ApplyFocusPolicy(w, FTabStop);
+    // The toolkit's focus chain follows the tab order of the whole window.
+    const TWinControl* top = this;
+    while (top->Parent())
+        top = top->Parent();
+    QWidget* topWidget = WidgetOf(top);
+    if (!topWidget)
+        return;
+    std::vector<TWinControl*> chain;
+    top->AppendTabChain(chain);
+    QWidget* previous = nullptr;
+    for (TWinControl* c : chain) {
+        QWidget* w = WidgetOf(c);
+        // Windows the window services keep apart (layered ones) have their own chain.
+        if (!w || w->focusPolicy() == Qt::NoFocus || w->window() != topWidget->window())
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 bool TWinControl::CanFocus() const
 {
-    for (const TWinControl* c = this; c; c = c->Parent())
+    for (const TWinControl* c = this; c; c = c->Parent()) {
+        if (c != this && c->IsTopLevel())
+            break;
         if (!c->Visible() || !c->Enabled())
             return false;
+    }
     if (FHandle) {
         if (NativeWindow* w = WindowServices::Find(FHandle))
             if (WindowServices::IsMouseTransparent(*w))
                 return false;
     }
     return true;
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                                          bool checkParent) const
+{
+    std::vector<TWinControl*> chain;
+    AppendTabChain(chain);
+    const int count = static_cast<int>(chain.size());
+    if (count == 0)
+        return nullptr;
+    auto found = std::find(chain.begin(), chain.end(), current);
+    // Without a current control, start just before the first (or after the last).
+    int start = found != chain.end() ? static_cast<int>(found - chain.begin()) : (goForward ? count - 1 : 0);
+    int i = start;
+    do {
+        i = goForward ? (i + 1) % count : (i + count - 1) % count;
+        TWinControl* c = chain[static_cast<size_t>(i)];
+        if (c != current && (!checkTabStop || c->TabStop()) && (!checkParent || c->Parent() == this) && c->CanFocus())
+            return c;
+    } while (i != start);
+    return nullptr;
 }
 
 bool TWinControl::Focused() const
@@ -503,7 +575,9 @@ void TWinControl::SetFocus()
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
     HandleNeeded();
     if (QWidget* w = WidgetOf(this)) {
-        w->activateWindow();
+        // A hidden window keeps the request and honours it when shown.
+        if (w->window()->isVisible())
+            w->activateWindow();
         w->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -129,6 +129,7 @@ void TForm::SetVisible(bool visible)
     w->activateWindow();
     if (!wasVisible && OnShow)
         OnShow(this);
+    FocusFirstControl();
     // Showing a window activates it, window manager or not.
     Activated();
 }
@@ -180,6 +181,53 @@ void TForm::Notification(TComponent* component, TOperation operation)
         FMenu = nullptr;
         UpdateMenuBar();
     }
+    if (operation == opRemove && component == FActiveControl)
+        FActiveControl = nullptr;
+}
+
+TWinControl* TForm::ActiveControl() const
+{
+    // The window remembers its focus widget, also while inactive.
+    QWidget* w = WidgetOf(this);
+    for (QWidget* f = w ? w->focusWidget() : nullptr; f && f != w; f = f->parentWidget()) {
+        auto* carrier = dynamic_cast<CarrierBase*>(f);
+        if (!carrier || !carrier->peer)
+            continue;
+        auto* control = dynamic_cast<TWinControl*>(carrier->peer->Control());
+        if (control && control != this)
+            return control;
+    }
+    return FActiveControl;
+}
+
+void TForm::SetActiveControl(TWinControl* control)
+{
+    if (control) {
+        const TWinControl* p = control->Parent();
+        while (p && p != this)
+            p = p->Parent();
+        if (!p)
+            throw EInvalidOperation("Control '" + control->Name() + "' is not on form '" + Name() + "'");
+        if (!(ComponentState() & csLoading) && !control->CanFocus())
+            throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    }
+    if (FActiveControl && FActiveControl != control)
+        RemoveFreeNotification(FActiveControl);
+    FActiveControl = control;
+    if (!control)
+        return;
+    FreeNotification(control);
+    if (Visible() && HandleAllocated())
+        control->SetFocus();
+}
+
+void TForm::FocusFirstControl()
+{
+    TWinControl* target = ActiveControl();
+    if (!target || !target->CanFocus())
+        target = FindNextControl(nullptr, true, true, false);
+    if (target)
+        target->SetFocus();
 }
 
 void TForm::SetMenu(TMainMenu* menu)
