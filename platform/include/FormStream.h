@@ -1,0 +1,187 @@
+#pragma once
+// Form streaming: a form class builds itself from its layout, the class
+// library's text form format, embedded in the executable at build time.
+//
+// C++ cannot list a class's fields and methods by name, so a form class lists
+// the ones the layout may fill or bind, in a table next to the class:
+//
+//   class TForm1 : public TForm {
+//   public:
+//       TImage* Image1 = nullptr;
+//       explicit TForm1(TComponent* Owner);
+//       void FormActivate(TObject* Sender);
+//       static const TPublished<TForm1>& Published();
+//   };
+//
+//   const TPublished<TForm1>& TForm1::Published()
+//   {
+//       static const TPublished<TForm1> table("TForm1", {
+//           Field<&TForm1::Image1>("Image1"),
+//           Method<&TForm1::FormActivate>("FormActivate"),
+//       });
+//       return table;
+//   }
+//
+//   TForm1::TForm1(TComponent* Owner) : TForm(Owner) { InitComponent(this, "TFORM1"); }
+//
+// and the program's CMakeLists embeds the layout under that name:
+//   lvex_embed_resource(Project1 TFORM1 ${PROJECT_SOURCE_DIR}/resources/Unit1.dfm)
+
+#include <Classes.h>
+#include <Resources.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+// One published member of a form class, its class erased: what the reader
+// needs to fill a field or bind an event. Made by Field and Method below.
+struct TPublishedMember {
+    enum TKind { pmField, pmMethod };
+
+    const char* Name = nullptr;
+    TKind Kind = pmField;
+    // Field: stores the component (null clears the field). Returns false, and
+    // leaves the field alone, if the component is not of the field's class.
+    bool (*Store)(void* instance, TComponent* component) = nullptr;
+    // Field: the class the field is declared for.
+    const std::type_info* FieldType = nullptr;
+    // Method: the method bound to the instance, as an event handler.
+    TNotifyEvent (*Bind)(void* instance) = nullptr;
+};
+
+// A published member of the form class T; only a table of T accepts it.
+template <class T>
+struct TPublishedMemberOf : TPublishedMember {};
+
+namespace formstream_detail {
+
+template <class M>
+struct FieldTraits;
+template <class T, class C>
+struct FieldTraits<C* T::*> {
+    using Class = T;
+    using Component = C;
+};
+
+template <class M>
+struct MethodTraits;
+template <class T>
+struct MethodTraits<void (T::*)(TObject*)> {
+    using Class = T;
+};
+
+template <auto Member>
+bool StoreField(void* instance, TComponent* component)
+{
+    using Traits = FieldTraits<decltype(Member)>;
+    auto* typed = dynamic_cast<typename Traits::Component*>(component);
+    if (component && !typed)
+        return false;
+    static_cast<typename Traits::Class*>(instance)->*Member = typed;
+    return true;
+}
+
+template <auto Member>
+TNotifyEvent BindMethod(void* instance)
+{
+    using T = typename MethodTraits<decltype(Member)>::Class;
+    return TNotifyEvent::Bind<Member>(static_cast<T*>(instance));
+}
+
+} // namespace formstream_detail
+
+// A component field the layout fills: the object of the same name, which
+// must be of the field's class (or derived from it).
+template <auto Member>
+TPublishedMemberOf<typename formstream_detail::FieldTraits<decltype(Member)>::Class> Field(const char* name)
+{
+    using Traits = formstream_detail::FieldTraits<decltype(Member)>;
+    static_assert(std::is_base_of_v<TComponent, typename Traits::Component>,
+                  "a published field points to a component");
+    TPublishedMemberOf<typename Traits::Class> member;
+    member.Name = name;
+    member.Kind = TPublishedMember::pmField;
+    member.Store = &formstream_detail::StoreField<Member>;
+    member.FieldType = &typeid(typename Traits::Component);
+    return member;
+}
+
+// An event handler the layout may name (`OnClick = N4Click`).
+template <auto Member>
+TPublishedMemberOf<typename formstream_detail::MethodTraits<decltype(Member)>::Class> Method(const char* name)
+{
+    using T = typename formstream_detail::MethodTraits<decltype(Member)>::Class;
+    TPublishedMemberOf<T> member;
+    member.Name = name;
+    member.Kind = TPublishedMember::pmMethod;
+    member.Bind = &formstream_detail::BindMethod<Member>;
+    return member;
+}
+
+// The published members of one form class, its class name as layouts write
+// it ("TForm1"), and lookup by name (case-insensitive, as the format is).
+class TPublishedTable {
+public:
+    // Throws EInvalidOperation if a name is listed twice.
+    TPublishedTable(std::string className, std::vector<TPublishedMember> members);
+
+    const std::string& ClassName() const { return FClassName; }
+    const std::vector<TPublishedMember>& Members() const { return FMembers; }
+    // The member of that kind and name, or null.
+    const TPublishedMember* Find(std::string_view name, TPublishedMember::TKind kind) const;
+
+private:
+    std::string FClassName;
+    std::vector<TPublishedMember> FMembers;
+};
+
+template <class T>
+class TPublished : public TPublishedTable {
+public:
+    TPublished(std::string className, std::initializer_list<TPublishedMemberOf<T>> members)
+        : TPublishedTable(std::move(className), std::vector<TPublishedMember>(members.begin(), members.end()))
+    {
+    }
+};
+
+// The reader behind the templates below: reads the layout text into root.
+// `instance` is the same object as root, as the form class's own pointer
+// (what the table's members expect). Use the templates.
+void ReadComponentText(std::string_view text, TComponent* root, void* instance, const TPublishedTable& published);
+
+// Builds the form from a layout given as text. The root object's class must
+// be the table's class. The components are created owned by the form, named,
+// placed in the object they are nested in and given their properties in
+// stream order; component references are resolved once everything is read;
+// then every component's Loaded runs (the form's first). Published fields are
+// filled and events bound to the form's published methods.
+//
+// Throws EReadError ("Layout error at line L, column C: ...") if the layout
+// cannot be read. Nothing is left behind then: the components read so far
+// are freed, the fields filled so far are cleared and the form's own events
+// are put back, so a form whose constructor fails this way is freed cleanly.
+template <class T>
+void ReadComponentFromText(std::string_view text, T* form, const TPublished<T>& published)
+{
+    ReadComponentText(text, form, static_cast<void*>(form), published);
+}
+
+// As ReadComponentFromText, with the layout embedded under resourceName
+// (lvex_embed_resource). Throws EResNotFound if no such resource exists.
+template <class T>
+void ReadComponentRes(std::string_view resourceName, T* form, const TPublished<T>& published)
+{
+    ReadComponentFromText(EmbeddedResource(resourceName), form, published);
+}
+
+// What a form class's constructor calls first: builds the form from the
+// layout embedded under resourceName, with the class's own table.
+template <class T>
+void InitComponent(T* form, std::string_view resourceName)
+{
+    ReadComponentRes(resourceName, form, T::Published());
+}
