@@ -105,7 +105,7 @@ void TControl::StoreBounds(int left, int top, int width, int height)
 void TControl::ApplyBounds()
 {
     if (QWidget* w = WidgetOf(this))
-        w->setGeometry(FLeft, FTop, FWidth, FHeight);
+        SetWidgetGeometry(w, QRect(FLeft, FTop, FWidth, FHeight));
 }
 
 void TControl::BoundsFromPeer()

@@ -263,8 +263,8 @@ void TForm::ApplyBounds()
     if (!w)
         return;
     QMargins m = FrameOf(w);
-    w->setGeometry(FLeft + m.left(), FTop + m.top(), std::max(0, FWidth - m.left() - m.right()),
-                   std::max(0, FHeight - m.top() - m.bottom()));
+    SetWidgetGeometry(w, QRect(FLeft + m.left(), FTop + m.top(), std::max(0, FWidth - m.left() - m.right()),
+                               std::max(0, FHeight - m.top() - m.bottom())));
 }
 
 void TForm::BoundsFromPeer()

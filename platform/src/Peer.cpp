@@ -179,6 +179,18 @@ QWidget* WidgetOf(const TControl* control)
     return control && control->Peer() ? control->Peer()->Widget() : nullptr;
 }
 
+void SetWidgetGeometry(QWidget* widget, const QRect& rect)
+{
+    // A widget never placed yet takes the whole rectangle, so that the
+    // toolkit knows it was placed on purpose.
+    if (widget->testAttribute(Qt::WA_Moved) && widget->geometry().topLeft() == rect.topLeft()) {
+        if (widget->size() != rect.size())
+            widget->resize(rect.size());
+        return;
+    }
+    widget->setGeometry(rect);
+}
+
 TMessage TranslateEvent(const QWidget* widget, QEvent* event)
 {
     TMessage m;

@@ -118,6 +118,10 @@ private:
 
 // The widget carrying a control, or null.
 QWidget* WidgetOf(const TControl* control);
+// Moves and sizes a widget as the window system moves a window: a move
+// message only when the position changes, a size message only when the size
+// does. (QWidget::setGeometry reports a move even when the position stays.)
+void SetWidgetGeometry(QWidget* widget, const QRect& rect);
 // The message for a toolkit event (CM_TOOLKIT + type where there is no
 // window-system number).
 TMessage TranslateEvent(const QWidget* widget, QEvent* event);

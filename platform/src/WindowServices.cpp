@@ -136,14 +136,14 @@ void WindowServices::Place(TWinControl* control)
         QWidget* client = parent && parent->control->Peer() ? parent->control->Peer()->ClientWidget() : nullptr;
         if (client && widget->parentWidget() != client)
             widget->setParent(client);
-        widget->setGeometry(bounds);
+        SetWidgetGeometry(widget, bounds);
     } else if (w->owner) {
         NativeWindow* owner = Find(w->owner);
         QWidget* surface = owner ? OwnerSurface(*owner) : nullptr;
         if (surface) {
             if (widget->parentWidget() != surface)
                 widget->setParent(surface);
-            widget->setGeometry(bounds.translated(-surface->geometry().topLeft()));
+            SetWidgetGeometry(widget, bounds.translated(-surface->geometry().topLeft()));
             widget->raise();
         }
     } else {
@@ -151,7 +151,7 @@ void WindowServices::Place(TWinControl* control)
             widget->setParent(nullptr, Qt::Tool | Qt::FramelessWindowHint);
             ShowTopLevelLater(w->handle);
         }
-        widget->setGeometry(bounds);
+        SetWidgetGeometry(widget, bounds);
     }
     if (!widget->isWindow() || w->parent || w->owner)
         widget->setVisible(control->Visible());
