@@ -84,16 +84,16 @@ inline QWindow* TopLevelWindowOf(const TControl* control)
 }
 
 // The composed pixels of the form's whole top-level window (menu bar and
-// client area, without the frame), as the window system holds them after the
-// window painted itself. Falls back to rendering the widget tree where the
-// platform cannot read back a window.
+// client area, without the frame), as the window system holds them once the
+// pending paints ran. Nothing is repainted by force: a change that never
+// asked for a paint shows up stale, as it would on screen. Falls back to
+// rendering the widget tree where the platform cannot read back a window.
 inline QImage GrabWindow(TForm* form)
 {
     QWidget* top = TopLevelWidgetOf(form);
     if (!top)
         return QImage();
     ProcessEvents();
-    top->repaint();
     ProcessEvents();
     QImage image;
     if (QScreen* screen = top->screen())
@@ -101,6 +101,16 @@ inline QImage GrabWindow(TForm* form)
     if (image.isNull() || image.size() != top->size())
         image = top->grab().toImage();
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixel of a grab (see GrabWindow) at a screen point; invalid outside.
+inline QColor PixelAt(const QImage& grab, TForm* form, TPoint screenPoint)
+{
+    QWidget* top = TopLevelWidgetOf(form);
+    if (!top)
+        return QColor();
+    QPoint p = top->mapFromGlobal(QPoint(screenPoint.X, screenPoint.Y));
+    return grab.valid(p) ? grab.pixelColor(p) : QColor();
 }
 
 // Where a screen point lies in the form's top-level window.
