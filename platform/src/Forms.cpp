@@ -7,6 +7,7 @@
 #include <Forms.h>
 #include <Menus.h>
 
+#include <QEvent>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
@@ -51,10 +52,13 @@ public:
     QPointer<QWidget> menuBar;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override
+    bool event(QEvent* e) override
     {
-        Carrier<QWidget>::resizeEvent(e);
-        Arrange();
+        // The client area takes its new size before the window procedure
+        // hears of it, as a window's client area does.
+        if (e->type() == QEvent::Resize)
+            Arrange();
+        return Carrier<QWidget>::event(e);
     }
 };
 

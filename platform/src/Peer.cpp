@@ -145,6 +145,9 @@ bool TControlPeer::Dispatch(QEvent* event, BaseCall base)
     TMessage message = TranslateEvent(ClientWidget(), event);
     if (event->type() == QEvent::Move && FWidget && FWidget->isWindow())
         message.LParam = PointParam(ClientScreenOrigin());
+    // WM_SIZE carries the client area's size (a form's is under its menu bar).
+    if (event->type() == QEvent::Resize && FClient && FClient != FWidget)
+        message.LParam = MakeLParam(FClient->width(), FClient->height());
     Pending pending{&message, event, base, false, false};
     Pending* outer = FPending;
     FPending = &pending;
