@@ -318,12 +318,21 @@ private:
             if (!target)
                 fail("names " + Quote(fixup.name) + ", but the layout has no component of that name");
             if (!fixup.property->refer(fixup.object, target)) {
-                const ClassInfo* is = formstream::ClassOf(target);
                 const char* wanted = formstream::RegisteredName(*fixup.property->refType);
                 fail(std::string("needs a ") + (wanted ? wanted : "component of another class") + ", but " +
-                     Quote(fixup.name) + " is a " + (is ? is->name : "component of another class"));
+                     Quote(fixup.name) + " is a " + ClassNameOf(target));
             }
         }
+    }
+
+    // The class a layout names for a component it made (the form's own
+    // class for the form).
+    std::string ClassNameOf(TComponent* component) const
+    {
+        if (component == FRoot)
+            return FTable.ClassName();
+        const ClassInfo* info = formstream::ClassOf(component);
+        return info ? info->name : "component of another class";
     }
 
     TComponent* FRoot;

@@ -1,0 +1,281 @@
+// A layout that cannot be applied is refused with one read error that names
+// the line and column to fix and what was wrong there, and leaves nothing
+// behind: no component, no filled field, no bound event on the form.
+
+#include <ExtCtrls.h>
+#include <FormStream.h>
+#include <Forms.h>
+#include <Menus.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class TBadForm : public TForm {
+public:
+    TPanel* Panel1 = nullptr;
+    TImage* Image1 = nullptr;
+    TMainMenu* MainMenu1 = nullptr;
+    TMenuItem* N1 = nullptr;
+
+    explicit TBadForm(TComponent* owner) : TForm(owner) {}
+    void FormActivate(TObject*) {}
+    void Panel1Click(TObject*) {}
+
+    static const TPublished<TBadForm>& Published()
+    {
+        static const TPublished<TBadForm> table("TBadForm", {
+                                                                Field<&TBadForm::Panel1>("Panel1"),
+                                                                Field<&TBadForm::Image1>("Image1"),
+                                                                Field<&TBadForm::MainMenu1>("MainMenu1"),
+                                                                Field<&TBadForm::N1>("N1"),
+                                                                Method<&TBadForm::FormActivate>("FormActivate"),
+                                                                Method<&TBadForm::Panel1Click>("Panel1Click"),
+                                                            });
+        return table;
+    }
+};
+
+struct BadLayout {
+    const char* name;
+    std::string text;
+    int line;
+    int column;
+    std::vector<std::string> words;
+};
+
+// The form binds an event and takes a caption first, so every case also
+// shows that a failed read puts the form's own event back. The body starts
+// on line 4.
+std::string Form(const std::string& body)
+{
+    return "object Form1: TBadForm\n  OnActivate = FormActivate\n  Caption = 'Before'\n" + body + "end\n";
+}
+
+// Picture.Data: class name, then the graphic's own data, as hex.
+const std::string kJpegHeader = "0A544A504547496D616765";
+
+const std::vector<BadLayout>& Cases()
+{
+    static const std::vector<BadLayout> cases = {
+        // Classes and objects.
+        {"UnknownClass", Form("  object Button1: TButton\n  end\n"), 4, 3, {"unknown class 'TButton'", "object 'Button1'"}},
+        {"AbstractClass", Form("  object Control1: TControl\n  end\n"), 4, 3,
+         {"class 'TControl' of object 'Control1'", "cannot be created"}},
+        {"NotAComponentClass", Form("  object Font1: TFont\n  end\n"), 4, 3, {"class 'TFont'", "cannot be created"}},
+        {"WrongFormClass", "object Form1: TOtherForm\nend\n", 1, 1,
+         {"the layout is for class TOtherForm", "the form being built is a TBadForm"}},
+        {"InheritedForm", "inherited Form1: TBadForm\nend\n", 1, 1, {"'inherited' layouts are not supported"}},
+        {"InlineChild", Form("  inline Panel1: TPanel\n  end\n"), 4, 3, {"'inline' objects are not supported"}},
+        {"DuplicateName", Form("  object Panel1: TPanel\n  end\n  object panel1: TPanel\n  end\n"), 6, 3,
+         {"duplicate component name 'panel1'", "already used at line 4"}},
+        {"NameOfTheFormItself", Form("  object Form1: TPanel\n  end\n"), 4, 3,
+         {"duplicate component name 'Form1'", "already has a component of that name"}},
+        {"FieldOfAnotherClass", Form("  object Panel1: TImage\n  end\n"), 4, 3,
+         {"'Panel1' is a TImage in the layout", "field 'Panel1' of TBadForm is declared as TPanel"}},
+
+        // Nesting.
+        {"ControlInAPicture", Form("  object Image1: TImage\n    object Panel1: TPanel\n    end\n  end\n"), 5, 5,
+         {"control Panel1 (TPanel) cannot be placed in Image1 (TImage)", "only a windowed control"}},
+        {"ControlInAMenu", Form("  object MainMenu1: TMainMenu\n    object Panel1: TPanel\n    end\n  end\n"), 5, 5,
+         {"control Panel1 (TPanel) cannot be placed in MainMenu1 (TMainMenu)"}},
+        {"MenuItemOnTheForm", Form("  object N1: TMenuItem\n  end\n"), 4, 3,
+         {"menu item N1 (TMenuItem) is nested in Form1 (TBadForm)", "belongs in a menu or a menu item"}},
+        {"MenuInAPanel", Form("  object Panel1: TPanel\n    object MainMenu1: TMainMenu\n    end\n  end\n"), 5, 5,
+         {"MainMenu1 (TMainMenu) is not a control", "not in Panel1 (TPanel)"}},
+
+        // Property names.
+        {"UnknownProperty", Form("  object Panel1: TPanel\n    Colour = clRed\n  end\n"), 5, 5,
+         {"unknown property 'Colour' of Panel1 (TPanel)"}},
+        {"PropertyOfAnotherClass", Form("  object Image1: TImage\n    Caption = 'x'\n  end\n"), 5, 5,
+         {"unknown property 'Caption' of Image1 (TImage)"}},
+        {"UnknownSubProperty", Form("  Font.Heigth = -11\n"), 4, 3, {"unknown property 'Font.Heigth' of Form1 (TBadForm)"}},
+        {"DotAfterAPlainProperty", Form("  Caption.Size = 3\n"), 4, 3,
+         {"unknown property 'Caption.Size'", "'Caption' holds no object"}},
+        {"ObjectGivenAValue", Form("  Font = 3\n"), 4, 3,
+         {"property 'Font' of Form1 (TBadForm) is an object", "as 'Font.Charset'"}},
+        {"VisibleOfTheForm", Form("  Visible = True\n"), 4, 3, {"unknown property 'Visible' of Form1 (TBadForm)"}},
+
+        // Values of the wrong kind.
+        {"IntegerGivenAString", Form("  Left = 'ten'\n"), 4, 10,
+         {"property 'Left' of Form1 (TBadForm) expects an integer, found a string"}},
+        {"IntegerGivenAFloat", Form("  Left = 1.5\n"), 4, 10, {"expects an integer, found a floating-point number"}},
+        {"IntegerOutOfRange", Form("  Width = 4294967296\n"), 4, 11, {"property 'Width'", "cannot take 4294967296: out of range"}},
+        {"StringGivenAnInteger", Form("  Caption = 12\n"), 4, 13, {"property 'Caption'", "expects a string, found an integer"}},
+        {"BooleanMisspelt", Form("  OldCreateOrder = Yes\n"), 4, 20, {"expects True or False, found 'Yes'"}},
+        {"BooleanGivenAnInteger", Form("  OldCreateOrder = 1\n"), 4, 20, {"expects True or False, found an integer"}},
+        {"EnumUnknown", Form("  object Panel1: TPanel\n    BevelOuter = bvSideways\n  end\n"), 5, 18,
+         {"property 'BevelOuter' of Panel1 (TPanel) has no value 'bvSideways'", "bvNone, bvLowered, bvRaised, bvSpace"}},
+        {"EnumGivenAnInteger", Form("  object Panel1: TPanel\n    Align = 2\n  end\n"), 5, 13,
+         {"expects one of alNone, alTop", "found an integer"}},
+        {"ColourUnknown", Form("  Color = clSkyBlue\n"), 4, 11, {"has no colour 'clSkyBlue'"}},
+        {"ColourGivenAString", Form("  Color = 'clRed'\n"), 4, 11, {"expects a colour name or a number, found a string"}},
+        {"SetElementUnknown", Form("  Font.Style = [fsBold, fsFat]\n"), 4, 16,
+         {"property 'Font.Style' of Form1 (TBadForm) has no element 'fsFat'", "fsBold, fsItalic"}},
+        {"SetGivenAnIdentifier", Form("  Font.Style = fsBold\n"), 4, 16, {"expects a set of fsBold", "found an identifier"}},
+        {"CharsetOutOfRange", Form("  Font.Charset = 300\n"), 4, 18, {"a character set is 0 to 255"}},
+        {"CharsetUnknown", Form("  Font.Charset = KLINGON_CHARSET\n"), 4, 18, {"has no value 'KLINGON_CHARSET'"}},
+        {"DesignSizeNotAPair", Form("  object Panel1: TPanel\n    DesignSize = (\n      50)\n  end\n"), 5, 18,
+         {"property 'DesignSize' of Panel1 (TPanel) expects a list of two integers"}},
+        {"DesignSizeOfStrings", Form("  object Panel1: TPanel\n    DesignSize = (\n      'a'\n      'b')\n  end\n"), 6, 7,
+         {"expects an integer, found a string"}},
+
+        // Events.
+        {"EventNamesNoMethod", Form("  object Panel1: TPanel\n    OnClick = Panel1Clicked\n  end\n"), 5, 15,
+         {"property 'OnClick' of Panel1 (TPanel)", "names method 'Panel1Clicked', which TBadForm does not publish"}},
+        {"EventNamesAField", Form("  OnResize = Panel1\n"), 4, 14, {"names method 'Panel1', which TBadForm does not publish"}},
+        {"EventGivenAString", Form("  OnResize = 'FormActivate'\n"), 4, 14,
+         {"expects the name of a method of TBadForm, found a string"}},
+
+        // Component references, resolved at the end.
+        {"ReferenceUnresolved", Form("  Menu = MainMenu2\n  object MainMenu1: TMainMenu\n  end\n"), 4, 10,
+         {"property 'Menu' of Form1 (TBadForm) names 'MainMenu2'", "no component of that name"}},
+        {"ReferenceOfAnotherClass", Form("  Menu = Panel1\n  object Panel1: TPanel\n  end\n"), 4, 10,
+         {"needs a TMainMenu, but 'Panel1' is a TPanel"}},
+        {"ReferenceToTheFormItself", Form("  Menu = Form1\n"), 4, 10, {"needs a TMainMenu, but 'Form1' is a TBadForm"}},
+        {"ReferenceIntoAnotherForm", Form("  Menu = Form2.MainMenu1\n"), 4, 10, {"'Form2.MainMenu1'", "another form"}},
+        {"ReferenceGivenAString", Form("  Menu = 'MainMenu1'\n"), 4, 10, {"expects the name of a component, found a string"}},
+        {"ReferenceFailsAfterAnotherWasSet",
+         Form("  Menu = MainMenu1\n  Menu = MainMenu2\n  object MainMenu1: TMainMenu\n  end\n"), 5, 10,
+         {"names 'MainMenu2'"}},
+
+        // Pictures.
+        {"CorruptJpeg",
+         Form("  object Image1: TImage\n    Picture.Data = {\n      " + kJpegHeader + "06000000FFD800010203}\n  end\n"), 5,
+         20, {"property 'Picture.Data' of Image1 (TImage) holds a corrupt picture"}},
+        {"TruncatedJpeg", Form("  object Image1: TImage\n    Picture.Data = {" + kJpegHeader + "10000000FFD8}\n  end\n"), 5,
+         20, {"JPEG data truncated"}},
+        {"PictureOfAnUnknownClass", Form("  object Image1: TImage\n    Picture.Data = {055449636F6E00}\n  end\n"), 5, 20,
+         {"picture of class 'TIcon'", "cannot be read"}},
+        {"BitmapLengthWrong",
+         Form("  object Image1: TImage\n    Picture.Data = {07544269746D61700900000000}\n  end\n"), 5, 20,
+         {"length says 9 bytes, but 1 follow"}},
+        {"PictureGivenAString", Form("  object Image1: TImage\n    Picture.Data = 'x'\n  end\n"), 5, 20,
+         {"expects binary data, found a string"}},
+
+        // The parser's own errors come through unchanged.
+        {"EndMissing", "object Form1: TBadForm\n  object Panel1: TPanel\n    Left = 1\n", 4, 1,
+         {"missing 'end' for object 'Panel1'"}},
+        {"BadHexDigit", Form("  object Image1: TImage\n    Picture.Data = {0A1G}\n  end\n"), 5, 24, {"bad hex digit 'G'"}},
+    };
+    return cases;
+}
+
+class LoaderErrors : public ::testing::TestWithParam<BadLayout> {};
+
+TEST_P(LoaderErrors, NamesThePlaceAndLeavesNothingBehind)
+{
+    const BadLayout& c = GetParam();
+    TBadForm form(nullptr);
+    try {
+        ReadComponentFromText(c.text, &form, TBadForm::Published());
+        FAIL() << "no error for:\n" << c.text;
+    } catch (const EReadError& e) {
+        const std::string& message = e.Message();
+        std::string where =
+            "Layout error at line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": ";
+        EXPECT_EQ(message.rfind(where, 0), 0u) << message;
+        for (const std::string& w : c.words)
+            EXPECT_NE(message.find(w), std::string::npos) << "'" << w << "' not in: " << message;
+    }
+    EXPECT_EQ(form.ComponentCount(), 0);
+    EXPECT_EQ(form.ControlCount(), 0);
+    EXPECT_EQ(form.Panel1, nullptr);
+    EXPECT_EQ(form.Image1, nullptr);
+    EXPECT_EQ(form.MainMenu1, nullptr);
+    EXPECT_EQ(form.N1, nullptr);
+    EXPECT_EQ(form.Menu(), nullptr);
+    EXPECT_FALSE(form.OnActivate.Assigned());
+    EXPECT_EQ(form.Name(), "");
+    EXPECT_EQ(form.ComponentState() & (csLoading | csReading), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoaderErrors, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<BadLayout>& p) { return std::string(p.param.name); });
+
+// ---- A form whose constructor fails -----------------------------------------
+
+int gDestroyHandlerRuns = 0;
+
+class TBrokenForm : public TForm {
+public:
+    TPanel* Panel1 = nullptr;
+    TMainMenu* MainMenu1 = nullptr;
+
+    TBrokenForm(TComponent* owner, const std::string& layout) : TForm(owner)
+    {
+        ReadComponentFromText(layout, this, Published());
+    }
+    void FormDestroy(TObject*) { ++gDestroyHandlerRuns; }
+
+    static const TPublished<TBrokenForm>& Published()
+    {
+        static const TPublished<TBrokenForm> table("TBrokenForm", {
+                                                                      Field<&TBrokenForm::Panel1>("Panel1"),
+                                                                      Field<&TBrokenForm::MainMenu1>("MainMenu1"),
+                                                                      Method<&TBrokenForm::FormDestroy>("FormDestroy"),
+                                                                  });
+        return table;
+    }
+};
+
+TEST(LoaderConstructorFailure, TheFormAndEverythingReadAreFreedAndOnDestroyDoesNotRun)
+{
+    const std::string layout = R"(object Broken: TBrokenForm
+  Menu = MainMenu1
+  OnDestroy = FormDestroy
+  object Panel1: TPanel
+    object Inner: TPanel
+    end
+  end
+  object MainMenu1: TMainMenu
+    object N1: TMenuItem
+      Caption = 'x'
+    end
+  end
+  object Late: TPanel
+    Width = 'wide'
+  end
+end)";
+    TComponent owner(nullptr);
+    gDestroyHandlerRuns = 0;
+    try {
+        new TBrokenForm(&owner, layout);
+        FAIL() << "the form was built";
+    } catch (const EReadError& e) {
+        EXPECT_NE(e.Message().find("line 14, column 13"), std::string::npos) << e.Message();
+    }
+    // The half-built form left its owner; the sanitizer build checks that
+    // nothing leaked.
+    EXPECT_EQ(owner.ComponentCount(), 0);
+    EXPECT_EQ(gDestroyHandlerRuns, 0);
+}
+
+class TLoadedThrows : public TForm {
+public:
+    explicit TLoadedThrows(TComponent* owner) : TForm(owner) {}
+    void Loaded() override
+    {
+        TForm::Loaded();
+        throw EInvalidOperation("not now");
+    }
+    static const TPublished<TLoadedThrows>& Published()
+    {
+        static const TPublished<TLoadedThrows> table("TLoadedThrows", {});
+        return table;
+    }
+};
+
+TEST(LoaderConstructorFailure, AnErrorFromLoadedUndoesTheReadToo)
+{
+    TLoadedThrows form(nullptr);
+    EXPECT_THROW(ReadComponentFromText("object F: TLoadedThrows\n  object P: TPanel\n  end\nend", &form,
+                                       TLoadedThrows::Published()),
+                 EInvalidOperation);
+    EXPECT_EQ(form.ComponentCount(), 0);
+}
+
+} // namespace
