@@ -52,6 +52,7 @@ out_dir=build/screenshots
 shot=$out_dir/demo.png
 log=$out_dir/demo.log
 mkdir -p "$out_dir"
+rm -f "$shot" "$out_dir/demo-failure.png"   # nothing stale from an earlier run
 work=$(mktemp -d "${TMPDIR:-/tmp}/demo.XXXXXX")
 pid=
 
@@ -79,6 +80,18 @@ program_died() {
 }
 # Photographs window $1 into file $2.
 snap() { import -window "$1" "$2" 2>/dev/null; }
+# Gives up: saves the whole screen and names the program's windows, so that an error box shows.
+fail_with_screen() {
+  local failure=$out_dir/demo-failure.png w
+  echo "demo: $1" >&2
+  if import -window root "$failure" 2>/dev/null; then
+    echo "demo: the whole screen is saved in $failure" >&2
+  fi
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true); do
+    echo "demo: the program shows a window titled '$(xdotool getwindowname "$w" 2>/dev/null || true)'" >&2
+  done
+  exit 1
+}
 
 say "starting $program on DISPLAY=$DISPLAY (its output goes to $log)"
 QT_QPA_PLATFORM=xcb "$program" >"$log" 2>&1 &
@@ -91,7 +104,7 @@ while :; do
   alive || program_died
   wid=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
   [[ -z $wid ]] || break
-  ((SECONDS < deadline)) || die "no window titled 'Form1- [LVex]' appeared within ${timeout}s"
+  ((SECONDS < deadline)) || fail_with_screen "no window titled 'Form1- [LVex]' appeared within ${timeout}s"
   sleep 0.2
 done
 say "the form's window is up (X window $wid)"
