@@ -1,9 +1,11 @@
 #include "ClassRegistry.h"
 
+#include <ComCtrls.h>
 #include <Controls.h>
 #include <ExtCtrls.h>
 #include <Forms.h>
 #include <Graphics.h>
+#include <ImgList.h>
 #include <Jpeg.h>
 #include <Menus.h>
 
@@ -358,6 +360,17 @@ void SetPictureData(TPersistent* object, const Value& v, Reader& r, const Proper
     As<TPicture>(object)->TakeGraphic(std::move(graphic));
 }
 
+// The image list's glyphs: a PNG strip of Width x Height images side by side.
+void SetImageListBitmap(TPersistent* object, const Value& v, Reader& r, const PropertyInfo&)
+{
+    Expect(v, Kind::Binary, r);
+    try {
+        As<TImageList>(object)->LoadStrip(v.bytes);
+    } catch (const EInvalidGraphic& e) {
+        r.Fail(v.pos, "holds a corrupt picture: " + e.Message());
+    }
+}
+
 // ---- Identifiers of the platform's enumerations and sets --------------------
 
 constexpr Ident kAligns[] = {{"alNone", alNone},     {"alTop", alTop},     {"alBottom", alBottom},
@@ -545,6 +558,26 @@ Registry::Registry()
          Object<&TImage::Picture>("Picture", picture),
          Bool<&TImage::SetStretch>("Stretch"),
          Bool<&TImage::SetCenter>("Center")});
+
+    // Toolbars: the controls nested in a toolbar are its buttons and other
+    // children; its Images name an image list anywhere in the form.
+    Component<TToolBar>("TToolBar", winControl,
+        with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize,
+              Int<&TToolBar::SetButtonWidth>("ButtonWidth"),
+              Int<&TToolBar::SetButtonHeight>("ButtonHeight"),
+              Reference<&TToolBar::SetImages>("Images"),
+              Bool<&TToolBar::SetShowCaptions>("ShowCaptions"),
+              Bool<&TToolBar::SetFlat>("Flat")},
+             windowed));
+    Component<TToolButton>("TToolButton", control,
+        {caption, visible, enabled, onClick, Int<&TToolButton::SetImageIndex>("ImageIndex")});
+    // Height and Width come before Bitmap in a layout: a new size empties the list.
+    Component<TImageList>("TImageList", component,
+        with({Int<&TImageList::SetHeight>("Height"),
+              Int<&TImageList::SetWidth>("Width"),
+              Custom("Bitmap", &SetImageListBitmap),
+              Event<&TImageList::OnChange>("OnChange")},
+             designPosition));
 
     // Menus: the items nested in a menu become its items (see the loader).
     Component<TMainMenu>("TMainMenu", component, designPosition);

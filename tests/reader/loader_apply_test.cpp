@@ -2,10 +2,12 @@
 // by the form, every kind of value set, references resolved once the whole
 // layout is read, events bound to the form's methods and Loaded called last.
 
+#include <ComCtrls.h>
 #include <Controls.h>
 #include <ExtCtrls.h>
 #include <FormStream.h>
 #include <Forms.h>
+#include <ImgList.h>
 #include <Jpeg.h>
 #include <Menus.h>
 
@@ -365,6 +367,70 @@ public:
         return table;
     }
 };
+
+std::string Hex(const QByteArray& bytes)
+{
+    std::string hex;
+    for (char c : bytes) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(c));
+        hex += two;
+    }
+    return hex;
+}
+
+TEST(LoaderRules, AToolBarTakesItsButtonsAndAnImageListReadAfterIt)
+{
+    // Two 16 x 16 glyphs side by side, red then blue.
+    QImage strip(32, 16, QImage::Format_ARGB32);
+    strip.fill(Qt::red);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x)
+            strip.setPixel(x, y, qRgb(0, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(strip.save(&buffer, "PNG"));
+
+    TPlainForm form(nullptr);
+    ReadComponentFromText(R"(object F: TPlainForm
+  object ToolBar1: TToolBar
+    Height = 40
+    ButtonWidth = 33
+    Images = ImageList1
+    object ToolButton1: TToolButton
+      Left = 33
+      Top = 2
+      Caption = 'Second'
+      ImageIndex = 1
+    end
+  end
+  object ImageList1: TImageList
+    Left = 16
+    Top = 8
+    Height = 16
+    Width = 16
+    Bitmap = {)" + Hex(png) + R"(}
+  end
+end)",
+                          &form, TPlainForm::Published());
+    auto* bar = dynamic_cast<TToolBar*>(form.FindComponent("ToolBar1"));
+    auto* button = dynamic_cast<TToolButton*>(form.FindComponent("ToolButton1"));
+    auto* images = dynamic_cast<TImageList*>(form.FindComponent("ImageList1"));
+    ASSERT_TRUE(bar && button && images);
+    EXPECT_EQ(bar->Images(), images);
+    EXPECT_EQ(bar->ButtonWidth(), 33);
+    EXPECT_EQ(bar->Height(), 40);
+    EXPECT_EQ(button->ToolBar(), bar);
+    EXPECT_EQ(button->Caption(), "Second");
+    EXPECT_EQ(button->ImageIndex(), 1);
+    EXPECT_EQ(button->Left(), 33);
+    ASSERT_EQ(images->Count(), 2);
+    TBitmap glyph;
+    ASSERT_TRUE(images->GetBitmap(1, glyph));
+    EXPECT_EQ(glyph.Width(), 16);
+    EXPECT_EQ(glyph.PixelARGB(5, 5), 0xFF0000FFu);
+}
 
 TEST(LoaderRules, PropertiesApplyInStreamOrder)
 {

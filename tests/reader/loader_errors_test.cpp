@@ -156,6 +156,12 @@ const std::vector<BadLayout>& Cases()
         {"PictureGivenAString", Form("  object Image1: TImage\n    Picture.Data = 'x'\n  end\n"), 5, 20,
          {"expects binary data, found a string"}},
 
+        {"ImageListBitmapCorrupt", Form("  object ImageList1: TImageList\n    Bitmap = {00010203}\n  end\n"), 5, 14,
+         {"property 'Bitmap' of ImageList1 (TImageList) holds a corrupt picture"}},
+        {"ImagesNamesAMenu",
+         Form("  object ToolBar1: TToolBar\n    Images = MainMenu1\n  end\n  object MainMenu1: TMainMenu\n  end\n"), 5, 14,
+         {"property 'Images' of ToolBar1 (TToolBar) needs a TImageList, but 'MainMenu1' is a TMainMenu"}},
+
         // The parser's own errors come through unchanged.
         {"EndMissing", "object Form1: TBadForm\n  object Panel1: TPanel\n    Left = 1\n", 4, 1,
          {"missing 'end' for object 'Panel1'"}},
