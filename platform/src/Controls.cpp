@@ -720,6 +720,9 @@ void TWinControl::CreateHandle()
     if (!parent && !IsTopLevel())
         throw EInvalidParent("Control '" + Name() + "' has no parent window");
     HWND parentHandle = parent ? parent->Handle() : 0;
+    // Making the parent's window makes its children's, this one's included.
+    if (FHandle)
+        return;
     EnsureToolkit();
     SetPeer(CreatePeer());
     FHandle = WindowServices::Register(this, parentHandle, DefaultExStyle(), IsTopLevel());
