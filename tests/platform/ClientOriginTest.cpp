@@ -75,7 +75,7 @@ void ExpectOriginsMatchTheScreen(Layout& l)
 
 } // namespace
 
-class ClientOrigin : public ToolkitTest, public ::testing::WithParamInterface<bool> {};
+class ClientOrigin : public WindowCheckedTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ClientOrigin, MatchesTheWidgetOnScreenOnceShown)
 {

@@ -172,7 +172,7 @@ TEST(Ownership, NamesAreUniqueAmongAnOwnersComponents)
 
 // ---- Owner and parent are separate ------------------------------------------
 
-class ParentDeletion : public ToolkitTest, public ::testing::WithParamInterface<bool> {};
+class ParentDeletion : public WindowCheckedTest, public ::testing::WithParamInterface<bool> {};
 
 // A panel deletes the picture inside it although the form owns the picture;
 // the form then does not free the picture again. With and without windows.
@@ -212,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(Windows, ParentDeletion, ::testing::Bool(),
 
 // Whatever order the form created them in, the form frees a panel and the
 // picture parented to it exactly once each.
-TEST_F(ToolkitTest, FormFreesPanelAndPictureInEitherCreationOrder)
+class OwnerAndParent : public WindowCheckedTest {};
+
+TEST_F(OwnerAndParent, FormFreesPanelAndPictureInEitherCreationOrder)
 {
     for (bool panelFirst : {true, false}) {
         SCOPED_TRACE(panelFirst ? "panel created first" : "picture created first");
@@ -238,7 +240,7 @@ TEST_F(ToolkitTest, FormFreesPanelAndPictureInEitherCreationOrder)
     }
 }
 
-TEST_F(ToolkitTest, DeletingAParentedControlTakesItOutOfItsParent)
+TEST_F(OwnerAndParent, DeletingAParentedControlTakesItOutOfItsParent)
 {
     TForm form(nullptr);
     auto* panel = new TPanel(&form);
@@ -260,7 +262,7 @@ TEST_F(ToolkitTest, DeletingAParentedControlTakesItOutOfItsParent)
     EXPECT_FALSE(QApplication::allWidgets().contains(secondWidget));
 }
 
-TEST_F(ToolkitTest, ParentAndOwnerAreIndependent)
+TEST_F(OwnerAndParent, ParentAndOwnerAreIndependent)
 {
     TForm form(nullptr);
     TComponent keeper(nullptr);
@@ -287,7 +289,7 @@ TEST_F(ToolkitTest, ParentAndOwnerAreIndependent)
     EXPECT_EQ(form.Parent(), nullptr);
 }
 
-TEST_F(ToolkitTest, DeletingAFormDeletesControlsParentedToItThatOthersOwn)
+TEST_F(OwnerAndParent, DeletingAFormDeletesControlsParentedToItThatOthersOwn)
 {
     Log log;
     TComponent keeper(nullptr);

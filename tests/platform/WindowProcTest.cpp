@@ -98,7 +98,7 @@ protected:
 
 } // namespace
 
-class WindowProc : public ToolkitTest {};
+class WindowProc : public WindowCheckedTest {};
 
 TEST_F(WindowProc, SaveReplaceRestore)
 {
@@ -284,7 +284,7 @@ TEST_F(WindowProc, AnExceptionInAWindowProcedureGoesToTheSinkNotThroughTheToolki
 
 // ---- Real moves and resizes ---------------------------------------------------
 
-class RealGeometry : public ToolkitTest {};
+class RealGeometry : public WindowCheckedTest {};
 
 TEST_F(RealGeometry, SetBoundsReachesWindowProcAsMoveAndSize)
 {

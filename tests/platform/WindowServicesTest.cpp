@@ -65,7 +65,7 @@ struct FormWithPanel {
 
 } // namespace
 
-class Handles : public ToolkitTest {};
+class Handles : public WindowCheckedTest {};
 
 TEST_F(Handles, ReadingTheHandleMakesTheWindowAndItsParentsWindow)
 {
@@ -73,8 +73,14 @@ TEST_F(Handles, ReadingTheHandleMakesTheWindowAndItsParentsWindow)
     EXPECT_FALSE(f.form->HandleAllocated());
     EXPECT_FALSE(f.panel->HandleAllocated());
     EXPECT_EQ(WidgetOf(f.panel), nullptr);
+    const std::size_t windowsBefore = LiveWindowCount();
 
     HWND h = f.panel->Handle();
+
+    // One window each: making the form's window (which makes its children's)
+    // must not make the panel a second one.
+    EXPECT_EQ(LiveWindowCount(), windowsBefore + 2);
+    EXPECT_EQ(f.form->Peer()->ClientWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
 
     EXPECT_NE(h, 0u);
     EXPECT_TRUE(f.panel->HandleAllocated());
@@ -186,7 +192,7 @@ TEST_F(Handles, DeletingAFormInvalidatesEveryHandleUnderIt)
 
 // ---- Extended styles, parenting and layered attributes ------------------------
 
-class Services : public ToolkitTest {};
+class Services : public WindowCheckedTest {};
 
 TEST_F(Services, SetWindowLongReturnsThePreviousStyle)
 {

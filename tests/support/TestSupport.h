@@ -11,6 +11,7 @@
 #include <Forms.h>
 
 #include "Peer.h"
+#include "WindowTable.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,29 @@ protected:
     static void SetUpTestSuite() { EnsureToolkit(); }
     void SetUp() override { EnsureToolkit(); }
     void TearDown() override { ProcessEvents(); }
+};
+
+// How many windows the window services hold.
+inline std::size_t LiveWindowCount() { return WindowServices::All().size(); }
+
+// As ToolkitTest, and fails a test that leaves a window behind once its
+// forms and controls are gone (a window that outlives its control is a
+// dangling entry in the services' table).
+class WindowCheckedTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        FWindowsBefore = LiveWindowCount();
+    }
+    void TearDown() override
+    {
+        ToolkitTest::TearDown();
+        EXPECT_EQ(LiveWindowCount(), FWindowsBefore) << "a window outlived the test's forms and controls";
+    }
+
+private:
+    std::size_t FWindowsBefore = 0;
 };
 
 // The top-level widget that shows the control (a form's own widget for a

@@ -1,0 +1,405 @@
+// Layered windows: a picture panel turned into a layered window over a
+// control, built the way the overlay engine builds it. What the window shows
+// comes from the alpha arithmetic; where the mouse and the focus go comes
+// from the transparent style.
+
+#include "TestSupport.h"
+#include "WindowTable.h"
+
+#include <Controls.h>
+#include <ExtCtrls.h>
+#include <Forms.h>
+#include <Graphics.h>
+#include <Windows.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Counts the mouse presses that reach a control's window procedure.
+class PressCounter {
+public:
+    explicit PressCounter(TControl* control) : FControl(control), FSaved(control->WindowProc())
+    {
+        control->SetWindowProc(TWndMethod::Bind<&PressCounter::Proc>(this));
+    }
+    ~PressCounter() { FControl->SetWindowProc(FSaved); }
+    PressCounter(const PressCounter&) = delete;
+    PressCounter& operator=(const PressCounter&) = delete;
+    void Proc(TMessage& m)
+    {
+        if (m.Msg == WM_LBUTTONDOWN)
+            ++presses;
+        FSaved(m);
+    }
+    int presses = 0;
+
+private:
+    TControl* FControl;
+    TWndMethod FSaved;
+};
+
+QColor Rgb(TColor c)
+{
+    TColor rgb = ColorToRGB(c);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+// One channel of a picture drawn at alpha over a background.
+int Blend(int picture, int background, int alpha)
+{
+    return static_cast<int>(std::lround((picture * alpha + background * (255 - alpha)) / 255.0));
+}
+
+// A shown form with a white control and, on request, a layered picture
+// panel over it, made as the engine makes it.
+struct Scene {
+    Scene()
+    {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(100, 80, 500, 400);
+        target = new TPanel(form.get());
+        target->SetParent(form.get());
+        target->SetBevelOuter(bvNone);
+        target->SetColor(clWhite);
+        target->SetBounds(40, 50, 160, 100);
+        target->SetTabStop(true);
+        other = new TPanel(form.get());
+        other->SetParent(form.get());
+        other->SetBounds(300, 50, 100, 100);
+        other->SetTabStop(true);
+        ShowAndWait(form.get());
+    }
+
+    // The engine's sequence: a panel parented to the form holding the
+    // picture, the form's extended style plus layered (and transparent),
+    // to the desktop and back, the alpha, and placed on the control's
+    // client origin in screen coordinates.
+    void Overlay(BYTE alpha, bool transparent = true, TColor pictureColour = clRed)
+    {
+        overlay = new TPanel(form.get());
+        overlay->SetParent(form.get());
+        overlay->SetBevelOuter(bvNone);
+        overlay->SetBevelWidth(0);
+        overlay->SetColor(clWhite);
+        overlay->SetBounds(0, 0, target->Width(), target->Height());
+        overlay->SetDoubleBuffered(true);
+        picture = new TImage(form.get());
+        TBitmap bitmap;
+        bitmap.SetSize(target->Width(), target->Height(), pictureColour);
+        picture->Picture()->SetGraphic(&bitmap);
+        picture->SetParent(overlay);
+        picture->SetBounds(0, 0, overlay->Width(), overlay->Height());
+        overlay->SetCaption("overlay");
+
+        LONG style = (GetWindowLongA(form->Handle(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW) & ~WS_EX_APPWINDOW;
+        SetWindowLongA(overlay->Handle(), GWL_EXSTYLE, style);
+        SetParent(overlay->Handle(), GetDesktopWindow());
+        LONG layered = WS_EX_LAYERED | (transparent ? WS_EX_TRANSPARENT : 0);
+        SetWindowLongA(overlay->Handle(), GWL_EXSTYLE, GetWindowLongA(overlay->Handle(), GWL_EXSTYLE) | layered);
+        SetLayeredWindowAttributes(overlay->Handle(), 0, alpha, LWA_ALPHA);
+        overlay->Refresh();
+        SetParent(overlay->Handle(), form->Handle());
+        Place();
+        overlay->Repaint();
+    }
+
+    void Place()
+    {
+        overlay->SetLeft(target->ClientOrigin().X);
+        overlay->SetTop(target->ClientOrigin().Y);
+    }
+
+    QColor PixelAtCentre() { return PixelAt(GrabWindow(form.get()), form.get(), ScreenCentreOf(target)); }
+
+    std::unique_ptr<TForm> form;
+    TPanel* target;
+    TPanel* other;
+    TPanel* overlay = nullptr;
+    TImage* picture = nullptr;
+};
+
+void ExpectNear(const QColor& actual, const QColor& expected, int tolerance)
+{
+    EXPECT_NEAR(actual.red(), expected.red(), tolerance) << actual.name().toStdString();
+    EXPECT_NEAR(actual.green(), expected.green(), tolerance) << actual.name().toStdString();
+    EXPECT_NEAR(actual.blue(), expected.blue(), tolerance) << actual.name().toStdString();
+}
+
+} // namespace
+
+class Layered : public WindowCheckedTest {};
+
+TEST_F(Layered, TheOverlayIsAnOwnedTopLevelWindowOnTheControl)
+{
+    Scene s;
+    s.Overlay(127);
+    HWND h = s.overlay->Handle();
+
+    EXPECT_EQ(GetWindowLongA(h, GWL_EXSTYLE) & (WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW),
+              WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetParent(h), s.form->Handle());
+    // Left/Top of the owned window are screen coordinates.
+    EXPECT_EQ(s.overlay->Left(), s.target->ClientOrigin().X);
+    EXPECT_EQ(s.overlay->Top(), s.target->ClientOrigin().Y);
+    EXPECT_EQ(s.overlay->ClientOrigin().X, s.target->ClientOrigin().X);
+    EXPECT_EQ(s.overlay->ClientOrigin().Y, s.target->ClientOrigin().Y);
+    TRect r{};
+    ASSERT_EQ(GetWindowRect(h, &r), 1);
+    EXPECT_EQ(r.Left, s.target->ClientOrigin().X);
+    EXPECT_EQ(r.Top, s.target->ClientOrigin().Y);
+    EXPECT_EQ(r.Width(), s.target->Width());
+    EXPECT_EQ(r.Height(), s.target->Height());
+    EXPECT_EQ(IsWindowVisible(h), 1);
+    // The picture is still a child of the overlay panel.
+    EXPECT_EQ(s.picture->Parent(), s.overlay);
+    EXPECT_EQ(WidgetOf(s.picture)->parentWidget(), WidgetOf(s.overlay));
+}
+
+class LayeredPixels : public WindowCheckedTest, public ::testing::WithParamInterface<int> {};
+
+// Pure red at alpha a over white: red stays 255, green and blue are
+// 255 * (255 - a) / 255.
+TEST_P(LayeredPixels, ThePictureIsBlendedOverTheControlAtTheAlpha)
+{
+    const int alpha = GetParam();
+    Scene s;
+    ASSERT_EQ(s.PixelAtCentre(), QColor(255, 255, 255));
+
+    s.Overlay(static_cast<BYTE>(alpha));
+
+    const QColor expected(255, Blend(0, 255, alpha), Blend(0, 255, alpha));
+    const QImage grab = GrabWindow(s.form.get());
+    const TPoint o = s.target->ClientOrigin();
+    const TPoint points[] = {ScreenCentreOf(s.target), o, {o.X + s.target->Width() - 1, o.Y + s.target->Height() - 1}};
+    for (TPoint p : points) {
+        SCOPED_TRACE(testing::Message() << "at " << p.X << "," << p.Y);
+        const QColor actual = PixelAt(grab, s.form.get(), p);
+        // The ends of the range are exact: fully opaque or not drawn at all.
+        if (alpha == 0 || alpha == 255)
+            EXPECT_EQ(actual, expected) << actual.name().toStdString();
+        else
+            ExpectNear(actual, expected, 1);
+    }
+    // Just outside the control the form's face is untouched.
+    EXPECT_EQ(PixelAt(grab, s.form.get(), TPoint{o.X - 1, o.Y - 1}), Rgb(clBtnFace));
+    EXPECT_EQ(PixelAt(grab, s.form.get(), TPoint{o.X + s.target->Width(), o.Y + s.target->Height()}),
+              Rgb(clBtnFace));
+}
+
+INSTANTIATE_TEST_SUITE_P(Alpha, LayeredPixels, ::testing::Values(127, 255, 0, 55, 200),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return "Alpha" + std::to_string(param.param);
+                         });
+
+TEST_F(Layered, ChangingTheAlphaRecomposesWithoutARepaintRequest)
+{
+    Scene s;
+    s.Overlay(127);
+    ExpectNear(s.PixelAtCentre(), QColor(255, 128, 128), 1);
+
+    ASSERT_EQ(SetLayeredWindowAttributes(s.overlay->Handle(), 0, 200, LWA_ALPHA), 1);
+    ExpectNear(s.PixelAtCentre(), QColor(255, Blend(0, 255, 200), Blend(0, 255, 200)), 1);
+
+    // Layered but not yet given an alpha draws nothing.
+    SetWindowLongA(s.overlay->Handle(), GWL_EXSTYLE, GetWindowLongA(s.overlay->Handle(), GWL_EXSTYLE) & ~WS_EX_LAYERED);
+    SetWindowLongA(s.overlay->Handle(), GWL_EXSTYLE, GetWindowLongA(s.overlay->Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
+    EXPECT_EQ(s.PixelAtCentre(), QColor(255, 255, 255));
+}
+
+TEST_F(Layered, TheControlShowsThroughWhatItPaintsItself)
+{
+    Scene s;
+    s.target->SetColor(clNavy);
+    s.Overlay(127, true, clYellow);
+    const QColor under = Rgb(clNavy);
+    ExpectNear(s.PixelAtCentre(),
+               QColor(Blend(255, under.red(), 127), Blend(255, under.green(), 127), Blend(0, under.blue(), 127)), 1);
+
+    // A change of the control below shows through at once.
+    s.target->SetColor(clWhite);
+    ExpectNear(s.PixelAtCentre(), QColor(255, 255, Blend(0, 255, 127)), 1);
+}
+
+// An owned window keeps its place on screen when its owner moves; whoever
+// placed it places it again.
+TEST_F(Layered, TheOverlayStaysOnScreenWhenTheFormMovesUntilPlacedAgain)
+{
+    Scene s;
+    s.Overlay(255);
+    TRect before{};
+    GetWindowRect(s.overlay->Handle(), &before);
+    QWindow* window = TopLevelWindowOf(s.form.get());
+    const QPoint frame = window->framePosition();
+
+    window->setFramePosition(frame + QPoint(30, 20));
+    ASSERT_TRUE(WaitUntil([&] { return s.form->Left() == frame.x() + 30; }));
+
+    TRect after{};
+    GetWindowRect(s.overlay->Handle(), &after);
+    EXPECT_EQ(after.Left, before.Left);
+    EXPECT_EQ(after.Top, before.Top);
+    EXPECT_EQ(s.overlay->Left(), before.Left);
+    // The control moved away from under the overlay...
+    const TPoint o = s.target->ClientOrigin();
+    EXPECT_EQ(PixelAt(GrabWindow(s.form.get()), s.form.get(), TPoint{o.X + s.target->Width() - 5, o.Y + s.target->Height() - 5}),
+              QColor(255, 255, 255));
+    // ...until the overlay is placed on it again.
+    s.Place();
+    EXPECT_EQ(s.PixelAtCentre(), QColor(255, 0, 0));
+    EXPECT_EQ(PixelAt(GrabWindow(s.form.get()), s.form.get(), TPoint{o.X + s.target->Width() - 5, o.Y + s.target->Height() - 5}),
+              QColor(255, 0, 0));
+}
+
+// ---- Mouse and focus ------------------------------------------------------------
+
+class LayeredInput : public WindowCheckedTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LayeredInput, AClickGoesThroughATransparentOverlayOnly)
+{
+    const bool transparent = GetParam();
+    Scene s;
+    s.Overlay(127, transparent);
+    PressCounter target(s.target), overlay(s.overlay), picture(s.picture);
+
+    ClickAt(s.form.get(), ScreenCentreOf(s.target));
+
+    if (transparent) {
+        EXPECT_EQ(target.presses, 1);
+        EXPECT_EQ(overlay.presses + picture.presses, 0);
+    } else {
+        EXPECT_EQ(target.presses, 0);
+        // The picture or the panel holding it; the window is the overlay.
+        EXPECT_GE(overlay.presses + picture.presses, 1);
+    }
+    EXPECT_EQ(WindowFromPoint(ScreenCentreOf(s.target)), transparent ? s.target->Handle() : s.overlay->Handle());
+    // Beside the overlay, the form's own hit-testing is unchanged.
+    EXPECT_EQ(WindowFromPoint(ScreenCentreOf(s.other)), s.other->Handle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Style, LayeredInput, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "Transparent" : "Opaque";
+                         });
+
+TEST_F(Layered, ATransparentOverlayNeverTakesTheFocus)
+{
+    Scene s;
+    s.Overlay(127);
+    // Even a tab stop: the transparent style wins.
+    s.overlay->SetTabStop(true);
+    QWidget* overlayWidget = WidgetOf(s.overlay);
+    auto inOverlay = [&](QWidget* w) { return w && (w == overlayWidget || overlayWidget->isAncestorOf(w)); };
+
+    EXPECT_FALSE(s.overlay->CanFocus());
+    EXPECT_THROW(s.overlay->SetFocus(), EInvalidOperation);
+    for (QWidget* w : overlayWidget->findChildren<QWidget*>())
+        EXPECT_EQ(w->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(overlayWidget->focusPolicy(), Qt::NoFocus);
+
+    // Tabbing round the form through its window never lands on the overlay.
+    s.target->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return s.target->Focused(); }));
+    std::vector<QWidget*> visited;
+    for (int i = 0; i < 6; ++i) {
+        PressKey(s.form.get(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+        EXPECT_FALSE(inOverlay(QApplication::focusWidget()));
+    }
+    // The tab chain did move between the two controls.
+    EXPECT_NE(std::find(visited.begin(), visited.end(), WidgetOf(s.other)), visited.end());
+    EXPECT_NE(std::find(visited.begin(), visited.end(), WidgetOf(s.target)), visited.end());
+
+    // A click through it leaves the focus where it was or on the control.
+    ClickAt(s.form.get(), ScreenCentreOf(s.target));
+    EXPECT_FALSE(inOverlay(QApplication::focusWidget()));
+
+    // Dropping the transparent style makes it focusable again.
+    SetWindowLongA(s.overlay->Handle(), GWL_EXSTYLE, GetWindowLongA(s.overlay->Handle(), GWL_EXSTYLE) & ~WS_EX_TRANSPARENT);
+    EXPECT_TRUE(s.overlay->CanFocus());
+    EXPECT_EQ(overlayWidget->focusPolicy(), Qt::StrongFocus);
+}
+
+// ---- Parenting to the desktop -------------------------------------------------
+
+namespace {
+
+// Records every window other than the allowed one that is shown.
+class ShownWindows : public QObject {
+public:
+    explicit ShownWindows(QWidget* allowed) : FAllowed(allowed) { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(object);
+            if (w->isWindow() && w != FAllowed)
+                shown.push_back(w);
+        }
+        return false;
+    }
+    std::vector<QWidget*> shown;
+
+private:
+    QWidget* FAllowed;
+};
+
+int VisibleTopLevels()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_F(Layered, AWindowParentedToTheDesktopAndBackAtOnceNeverAppearsOnItsOwn)
+{
+    Scene s;
+    ProcessEvents();
+    ASSERT_EQ(VisibleTopLevels(), 1);
+    ShownWindows watch(TopLevelWidgetOf(s.form.get()));
+
+    // A plain window, and the engine's layered overlay (which goes through
+    // the desktop twice).
+    HWND plain = s.other->Handle();
+    ASSERT_EQ(SetParent(plain, GetDesktopWindow()), s.form->Handle());
+    ASSERT_EQ(SetParent(plain, s.form->Handle()), GetDesktopWindow());
+    s.Overlay(127);
+    s.Overlay(127);
+    ProcessEvents();
+    ProcessEvents();
+
+    EXPECT_TRUE(watch.shown.empty());
+    EXPECT_EQ(VisibleTopLevels(), 1);
+    EXPECT_FALSE(WidgetOf(s.other)->isWindow());
+    EXPECT_TRUE(WidgetOf(s.other)->isVisible());
+    EXPECT_EQ(WidgetOf(s.other)->parentWidget(), s.form->Peer()->ClientWidget());
+}
+
+TEST_F(Layered, AWindowLeftOnTheDesktopAppearsOnItsOwnWhenTheLoopTurns)
+{
+    Scene s;
+    ShownWindows watch(TopLevelWidgetOf(s.form.get()));
+    HWND plain = s.other->Handle();
+    const TPoint screen = s.other->ClientOrigin();
+
+    ASSERT_EQ(SetParent(plain, GetDesktopWindow()), s.form->Handle());
+    EXPECT_TRUE(watch.shown.empty());
+    ProcessEvents();
+
+    ASSERT_EQ(watch.shown.size(), 1u);
+    EXPECT_EQ(watch.shown[0], WidgetOf(s.other));
+    EXPECT_EQ(VisibleTopLevels(), 2);
+    EXPECT_EQ(GetParent(plain), 0u);
+    // Its Left/Top now count from the screen's corner.
+    s.other->SetBounds(screen.X, screen.Y, 100, 100);
+    EXPECT_EQ(WidgetOf(s.other)->geometry().topLeft(), QPoint(screen.X, screen.Y));
+}
