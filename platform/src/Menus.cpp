@@ -161,7 +161,7 @@ void RunClick(TMenuItem* item)
     }
 }
 
-// Forgets the menu when it is deleted, before the bar that shows it.
+// Tells the bar when its menu is deleted.
 class MenuLink : public TComponent {
 public:
     explicit MenuLink(TMainMenu* target) : TComponent(nullptr), menu(target) { FreeNotification(menu); }
@@ -173,16 +173,31 @@ public:
     void Notification(TComponent* component, TOperation operation) override
     {
         TComponent::Notification(component, operation);
-        if (operation == opRemove && component == menu)
+        if (operation == opRemove && component == menu) {
             menu = nullptr;
+            if (orphaned)
+                delete this;
+        }
+    }
+
+    // The bar went away while the menu was telling its watchers it goes: the
+    // menu still holds this link in that list, so the link frees itself when
+    // its turn comes.
+    void Release()
+    {
+        if (menu && (menu->ComponentState() & csDestroying))
+            orphaned = true;
+        else
+            delete this;
     }
 
     TMainMenu* menu;
+    bool orphaned = false;
 };
 
 class MainMenuBar : public QMenuBar {
 public:
-    MainMenuBar(TMainMenu* menu, QWidget* parent) : QMenuBar(parent), link(menu)
+    MainMenuBar(TMainMenu* menu, QWidget* parent) : QMenuBar(parent), link(new MenuLink(menu))
     {
         setNativeMenuBar(false);
         Bars().push_back(this);
@@ -194,17 +209,18 @@ public:
     ~MainMenuBar() override
     {
         Bars().erase(std::find(Bars().begin(), Bars().end(), this));
-        if (!Root())
-            return;
-        bool shown = std::any_of(Bars().begin(), Bars().end(), [this](MainMenuBar* b) { return b->root == root; });
-        if (!shown && root->OnChange == gHub.Binding())
-            root->OnChange = TNotifyEvent();
+        if (Root()) {
+            bool shown = std::any_of(Bars().begin(), Bars().end(), [this](MainMenuBar* b) { return b->root == root; });
+            if (!shown && root->OnChange == gHub.Binding())
+                root->OnChange = TNotifyEvent();
+        }
+        link->Release();
     }
 
     // Null once the menu is going away: its root may already be freed.
     TMenuItem* Root() const
     {
-        return link.menu && !(link.menu->ComponentState() & csDestroying) ? root : nullptr;
+        return link->menu && !(link->menu->ComponentState() & csDestroying) ? root : nullptr;
     }
 
     // Items change in bursts (a form frees all of them): build once, later.
@@ -291,7 +307,7 @@ private:
         return items && Contains(items, item);
     }
 
-    MenuLink link;
+    MenuLink* link;
     TMenuItem* root = nullptr;
     std::vector<QPointer<QObject>> built;
     bool buildPending = false;
