@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -108,6 +109,8 @@ void ShowModalBox(const std::string& caption, const std::string& text, TModalBox
     box.setText(QString::fromStdString(text));
     box.setIcon(ToQtIcon(icon));
     box.setStandardButtons(QMessageBox::Ok);
+    // A plain text button, as the class library's boxes have.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
 
