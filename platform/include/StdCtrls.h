@@ -150,7 +150,6 @@ protected:
     TControlPeer* CreatePeer() override;
     void SyncPeer() override;
     void FontChanged() override;
-    void ColorChanged() override;
     void CaptionChanged() override;
 
 private:
