@@ -1,6 +1,8 @@
 #include "FontMatch.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -21,12 +23,28 @@ void InstallSubstitutions()
     QFont::insertSubstitutions(QString::fromUtf8("細明體"), ming);
 }
 
+// The installed family a font name matches. Matching a name the system
+// lacks walks the fallback lists each time, so it is done once per name.
+QString InstalledFamily(const std::string& name)
+{
+    static QHash<QString, QString> matched;
+    QString key = QString::fromStdString(name);
+    auto it = matched.constFind(key);
+    if (it != matched.constEnd())
+        return it.value();
+    InstallSubstitutions();
+    QString family = QFontInfo(QFont(key)).family();
+    if (family.isEmpty())
+        family = key;
+    matched.insert(key, family);
+    return family;
+}
+
 } // namespace
 
 QFont ToQFont(const TFont& font)
 {
-    InstallSubstitutions();
-    QFont result(QString::fromStdString(font.Name()));
+    QFont result(InstalledFamily(font.Name()));
     if (font.Height() < 0)
         result.setPixelSize(-font.Height());
     else if (font.Height() > 0)
