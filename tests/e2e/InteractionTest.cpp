@@ -1,0 +1,104 @@
+// What a person does with the window besides the scroll bars: typing into the memo through its
+// overlay, the About box, 離開, and moving the window.
+
+#include "DemoWindowTest.h"
+
+#include <string>
+
+namespace {
+
+const Overlay& MemoOverlay() { return Overlays()[1]; }
+
+// The memo's first two lines of text with their margin: "Memo1" and the empty line after it.
+constexpr int kTopLinesHeight = 40;
+
+} // namespace
+
+TEST_F(DemoWindowTest, AClickThroughTheMemoOverlayFocusesTheMemoAndTypedTextShowsInIt)
+{
+    // The memo starts with the focus: take it away first, so that the click has to give it back.
+    ASSERT_TRUE(program.FocusScrollBar(1));
+    const QImage before = program.GrabSettled();
+    Keep("before", before);
+    const QRect memo = program.OverlayRect(MemoOverlay());
+
+    // Below the text: the caret goes to the end of the text.
+    ASSERT_TRUE(program.Click(memo.topLeft() + QPoint(110, 200)));
+    ASSERT_TRUE(program.Type("e2e"));
+    // Away again, so that no caret shows in the grab.
+    ASSERT_TRUE(program.FocusScrollBar(1));
+    bool settled = false;
+    const QImage after = program.GrabSettled([&](const QImage& i) { return ChangedCount(before, i, memo) > 0; },
+                                             &settled);
+    Keep("after", after);
+    ASSERT_TRUE(settled) << "nothing typed showed in the memo";
+
+    // The new text sits at the top of the memo, where its text is, seen through the overlay.
+    const QRect changed = ChangedBounds(before, after, after.rect());
+    const QRect text(memo.left(), memo.top(), memo.width(), kTopLinesHeight);
+    EXPECT_TRUE(text.contains(changed)) << "changed pixels from (" << changed.left() << "," << changed.top()
+                                        << ") to (" << changed.right() << "," << changed.bottom()
+                                        << "), the memo's text lines from (" << text.left() << "," << text.top()
+                                        << ") to (" << text.right() << "," << text.bottom() << ")";
+    EXPECT_GE(ChangedCount(before, after, text), 20) << "too few pixels changed for three letters";
+}
+
+TEST_F(DemoWindowTest, AboutBoxIsCaptionedProject1ClosesWithOkAndLeavesTheOverlaysAsTheyWere)
+{
+    // No caret may blink in the grabs compared.
+    ASSERT_TRUE(program.FocusScrollBar(0));
+    const QImage before = program.GrabSettled();
+    Keep("before", before);
+
+    ASSERT_TRUE(program.ChooseAbout());
+    std::optional<XWindow> box = program.AboutBox();
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(XSession::Current()->NameOf(*box), QStringLiteral("Project1"));
+    EXPECT_TRUE(WaitFor([&] { return XSession::Current()->ActiveWindow() == *box; }))
+        << "the About box did not take the focus";
+
+    // Return presses its one button, OK.
+    ASSERT_TRUE(program.Keys({"Return"}));
+    ASSERT_TRUE(WaitFor([&] { return !program.AboutBox(); })) << "OK did not close the About box";
+    EXPECT_TRUE(WaitFor([&] { return XSession::Current()->ActiveWindow() == program.Window(); }))
+        << "the form did not get the focus back";
+
+    const QImage after = program.GrabSettled([&](const QImage& i) { return i == before; });
+    Keep("after", after);
+    EXPECT_TRUE(SameInside(before, after, before.rect())) << "the window looks different after the About box";
+}
+
+TEST_F(DemoWindowTest, ExitFromTheFileMenuEndsTheProcessWithCodeZero)
+{
+    ASSERT_TRUE(program.ChooseExit());
+    ExpectCleanExit();
+}
+
+TEST_F(DemoWindowTest, MovingTheWindowCarriesEveryOverlayAlong)
+{
+    ASSERT_TRUE(program.FocusScrollBar(0));
+    const QRect client = program.ClientRect();
+    const QImage before = program.GrabSettled().copy(client);
+    Keep("before", before);
+    const QPoint home = program.WindowRect().topLeft();
+    const QPoint offset = program.ClientOffset();
+
+    int step = 0;
+    for (QPoint by : {QPoint(157, 61), QPoint(-83, 37)}) {
+        SCOPED_TRACE("moved by (" + std::to_string(by.x()) + "," + std::to_string(by.y()) + ")");
+        const QPoint from = program.WindowRect().topLeft();
+        const QPoint to = home + by;
+        ASSERT_TRUE(program.Xdo({"windowmove", QString::number(program.Window()), QString::number(to.x()),
+                                 QString::number(to.y()), "mousemove", "2", "2"}));
+        ASSERT_TRUE(WaitFor([&] { return program.WindowRect().topLeft() != from; })) << "the window did not move";
+
+        // The window's own layout did not change: the client area is where it was in the window.
+        ASSERT_TRUE(program.LocateClient());
+        EXPECT_EQ(program.ClientOffset(), offset);
+        bool settled = false;
+        const QImage after =
+            program.GrabSettled([&](const QImage& i) { return i.copy(client) == before; }, &settled).copy(client);
+        Keep(QString("after-move-%1").arg(++step), after);
+        EXPECT_TRUE(SameInside(before, after, before.rect())) << "the client area looks different after the move";
+    }
+}
