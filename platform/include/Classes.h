@@ -3,6 +3,8 @@
 
 #include <SysUtils.h>
 
+#include <cstddef>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +94,13 @@ public:
     ~TComponent() override;
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
+    // delete runs BeforeDestruction while the object is still whole, then the
+    // destructors, then frees the memory.
+    void operator delete(TComponent* component, std::destroying_delete_t);
+    // The allocation that pairs with it, and the release for a constructor
+    // that throws (there is no whole object to run BeforeDestruction on).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory);
 
     const std::string& Name() const { return FName; }
     virtual void SetName(const std::string& name);
@@ -125,6 +134,10 @@ protected:
     // Marks the component as going away; called first thing by destructors
     // that must not run anything more on behalf of the object.
     void Destroying() { SetComponentState(csDestroying); }
+    // Called by delete before any destructor, while every derived part of the
+    // object still exists. Not called for an object that is not deleted
+    // (one on the stack).
+    virtual void BeforeDestruction() {}
 
 private:
     std::string FName;

@@ -70,9 +70,13 @@ protected:
     void UpdateMenuBar();
     // The focus came to the window.
     void Activated();
+    // Raises OnDestroy while the program's form class is still whole.
+    void BeforeDestruction() override;
 
 private:
     int MenuBarHeight() const;
+    // Forgets the form as the active one and raises OnDestroy, once.
+    void DoDestroy();
     // On show: the focus goes to ActiveControl, else to the first tab stop.
     void FocusFirstControl();
 
@@ -82,6 +86,7 @@ private:
     int FPixelsPerInch = 96;
     int FTextHeight = 13;
     bool FOldCreateOrder = false;
+    bool FDestroyRaised = false;
 };
 
 // Handles an exception that escaped an event handler instead of the error box.

@@ -34,6 +34,19 @@ TComponent::TComponent(TComponent* AOwner)
         AOwner->InsertComponent(this);
 }
 
+void* TComponent::operator new(std::size_t size) { return ::operator new(size); }
+
+void TComponent::operator delete(void* memory) { ::operator delete(memory); }
+
+void TComponent::operator delete(TComponent* component, std::destroying_delete_t)
+{
+    // The start of the most derived object: what new gave out.
+    void* memory = dynamic_cast<void*>(component);
+    component->BeforeDestruction();
+    component->~TComponent();
+    ::operator delete(memory);
+}
+
 TComponent::~TComponent()
 {
     Destroying();

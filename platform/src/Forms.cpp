@@ -88,6 +88,22 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 
 TForm::~TForm()
 {
+    // A form that was not deleted (one on the stack) raises OnDestroy here.
+    DoDestroy();
+    DestroyComponents();
+}
+
+void TForm::BeforeDestruction()
+{
+    TWinControl::BeforeDestruction();
+    DoDestroy();
+}
+
+void TForm::DoDestroy()
+{
+    if (FDestroyRaised)
+        return;
+    FDestroyRaised = true;
     Destroying();
     if (gActiveForm == this)
         gActiveForm = nullptr;
@@ -98,7 +114,6 @@ TForm::~TForm()
             HandleEventException(std::current_exception());
         }
     }
-    DestroyComponents();
 }
 
 TForm* TForm::ActiveForm() { return gActiveForm; }
