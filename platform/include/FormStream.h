@@ -59,8 +59,13 @@ struct TPublishedMemberOf : TPublishedMember {};
 
 namespace formstream_detail {
 
+template <class>
+inline constexpr bool kNever = false;
+
 template <class M>
-struct FieldTraits;
+struct FieldTraits {
+    static_assert(kNever<M>, "a published field is a data member: a pointer to a component");
+};
 template <class T, class C>
 struct FieldTraits<C* T::*> {
     using Class = T;
@@ -68,7 +73,9 @@ struct FieldTraits<C* T::*> {
 };
 
 template <class M>
-struct MethodTraits;
+struct MethodTraits {
+    static_assert(kNever<M>, "a published method is an event handler: void Handler(TObject* Sender)");
+};
 template <class T>
 struct MethodTraits<void (T::*)(TObject*)> {
     using Class = T;

@@ -6,8 +6,10 @@
 #include <ExtCtrls.h>
 #include <Forms.h>
 #include <Graphics.h>
+#include <Grids.h>
 #include <ImgList.h>
 #include <Menus.h>
+#include <StdCtrls.h>
 
 #include <deque>
 
@@ -28,6 +30,22 @@ constexpr Ident kCharsets[] = {
 constexpr Ident kAligns[] = {{"alNone", alNone},     {"alTop", alTop},     {"alBottom", alBottom},
                              {"alLeft", alLeft},     {"alRight", alRight}, {"alClient", alClient}};
 constexpr Ident kBevelCuts[] = {{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
+constexpr Ident kAlignments[] = {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify},
+                                 {"taCenter", taCenter}};
+constexpr Ident kScrollStyles[] = {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical},
+                                   {"ssBoth", ssBoth}};
+constexpr Ident kScrollBarKinds[] = {{"sbHorizontal", sbHorizontal}, {"sbVertical", sbVertical}};
+constexpr Ident kStaticBorderStyles[] = {{"sbsNone", sbsNone}, {"sbsSingle", sbsSingle}, {"sbsSunken", sbsSunken}};
+constexpr Ident kGridOptions[] = {
+    {"goFixedVertLine", goFixedVertLine}, {"goFixedHorzLine", goFixedHorzLine},
+    {"goVertLine", goVertLine},           {"goHorzLine", goHorzLine},
+    {"goRangeSelect", goRangeSelect},     {"goDrawFocusSelected", goDrawFocusSelected},
+    {"goRowSizing", goRowSizing},         {"goColSizing", goColSizing},
+    {"goRowMoving", goRowMoving},         {"goColMoving", goColMoving},
+    {"goEditing", goEditing},             {"goTabs", goTabs},
+    {"goRowSelect", goRowSelect},         {"goAlwaysShowEditor", goAlwaysShowEditor},
+    {"goThumbTracking", goThumbTracking},
+};
 constexpr Ident kFontStyles[] = {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
                                  {"fsStrikeOut", fsStrikeOut}};
 
@@ -120,7 +138,7 @@ Registry::Registry()
             SetOf<&TFont::SetStyle>("Style", kFontStyles),
         });
     const ClassInfo& picture = Abstract<TPicture>("TPicture", nullptr, {Custom("Data", &SetPictureData)});
-    [[maybe_unused]] const ClassInfo& strings = Abstract<TStrings>("TStrings", nullptr, {Custom("Strings", &SetStrings)});
+    const ClassInfo& strings = Abstract<TStrings>("TStrings", nullptr, {Custom("Strings", &SetStrings)});
 
     // Bases. Left, Top, Width and Height are every control's; the rest is
     // published class by class, as the class library does.
@@ -210,6 +228,49 @@ Registry::Registry()
          Object<&TImage::Picture>("Picture", picture),
          Bool<&TImage::SetStretch>("Stretch"),
          Bool<&TImage::SetCenter>("Center")});
+
+    // Standard controls.
+    Component<TMemo>("TMemo", winControl,
+        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize,
+              Object<&TMemo::Lines>("Lines", strings),
+              Enum<&TMemo::SetScrollBars>("ScrollBars", kScrollStyles),
+              Bool<&TMemo::SetWordWrap>("WordWrap"),
+              Bool<&TMemo::SetReadOnly>("ReadOnly"),
+              Bool<&TMemo::SetWantTabs>("WantTabs"),
+              Event<&TMemo::OnChange>("OnChange")},
+             windowed));
+    // Kind swaps Width and Height except while loading, so a layout's sizes
+    // stay as written whatever the order.
+    Component<TScrollBar>("TScrollBar", winControl,
+        with({align, visible, enabled, onResize,
+              Enum<&TScrollBar::SetKind>("Kind", kScrollBarKinds),
+              Int<&TScrollBar::SetMin>("Min"),
+              Int<&TScrollBar::SetMax>("Max"),
+              Int<&TScrollBar::SetPageSize>("PageSize"),
+              Int<&TScrollBar::SetPosition>("Position"),
+              Int<&TScrollBar::SetSmallChange>("SmallChange"),
+              Int<&TScrollBar::SetLargeChange>("LargeChange"),
+              Event<&TScrollBar::OnChange>("OnChange")},
+             windowed));
+    // AutoSize fits the text to its caption in Loaded, after its font is read.
+    Component<TStaticText>("TStaticText", winControl,
+        with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize,
+              Enum<&TStaticText::SetAlignment>("Alignment", kAlignments),
+              Bool<&TStaticText::SetAutoSize>("AutoSize"),
+              Enum<&TStaticText::SetBorderStyle>("BorderStyle", kStaticBorderStyles)},
+             windowed));
+    Component<TStringGrid>("TStringGrid", winControl,
+        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize,
+              Int<&TStringGrid::SetColCount>("ColCount"),
+              Int<&TStringGrid::SetRowCount>("RowCount"),
+              Int<&TStringGrid::SetFixedCols>("FixedCols"),
+              Int<&TStringGrid::SetFixedRows>("FixedRows"),
+              Int<&TStringGrid::SetDefaultColWidth>("DefaultColWidth"),
+              Int<&TStringGrid::SetDefaultRowHeight>("DefaultRowHeight"),
+              SetOf<&TStringGrid::SetOptions>("Options", kGridOptions),
+              Color<&TStringGrid::SetFixedColor>("FixedColor"),
+              Enum<&TStringGrid::SetScrollBars>("ScrollBars", kScrollStyles)},
+             windowed));
 
     // Toolbars: the controls nested in a toolbar are its buttons and other
     // children; its Images name an image list anywhere in the form.

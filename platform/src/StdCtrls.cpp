@@ -500,7 +500,7 @@ protected:
         if (border == sbsNone)
             return;
         QPainter p(this);
-        const QRect r = rect().adjusted(0, 0, -1, -1);
+        const QRect r = rect();
         const bool sunken = border == sbsSunken;
         p.setPen(ToQColor(sunken ? clBtnShadow : clWindowFrame));
         p.drawLine(r.topLeft(), r.topRight());
