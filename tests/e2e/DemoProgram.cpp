@@ -77,10 +77,13 @@ AssertionResult DemoProgram::Start()
     FProcess.setProcessEnvironment(env);
     FProcess.setStandardOutputFile(FDir.filePath("stdout"));
     FProcess.setStandardErrorFile(FDir.filePath("stderr"));
-    FProcess.setProgram(QStringLiteral(LVEX_E2E_PROGRAM));
+    // LVEX_E2E_PROGRAM runs the suite against another build of the program.
+    const QString program = qEnvironmentVariable("LVEX_E2E_PROGRAM", QStringLiteral(LVEX_E2E_PROGRAM));
+    FProcess.setProgram(program);
     FProcess.start(QIODevice::NotOpen);
     if (!FProcess.waitForStarted(kStartTimeoutMs))
-        return AssertionFailure() << "cannot start " << LVEX_E2E_PROGRAM << ": " << FProcess.errorString().toStdString();
+        return AssertionFailure() << "cannot start " << program.toStdString() << ": "
+                                  << FProcess.errorString().toStdString();
     FPid = FProcess.processId();
     // The pointer starts in the middle of the screen, over the window: nothing may hover.
     if (auto parked = ParkPointer(); !parked)

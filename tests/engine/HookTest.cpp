@@ -61,6 +61,8 @@ TEST_F(HookTest, ControlHookRunsThePreviousProcedureFirstWithTheSameMessage)
     EXPECT_EQ(probe.OverlayLeftSeen[0], oldLeft) << "the hook moved the overlay before the control had the message";
     EXPECT_EQ(r->Overlay->Left(), oldLeft + 50);
     ExpectOnControl(r);
+    // The form frees the record before the control, whose last messages still come here.
+    probe.Record = nullptr;
 }
 
 struct Change {
@@ -165,6 +167,7 @@ TEST_F(HookTest, FormHookRunsThePreviousProcedureFirst)
     ASSERT_EQ(probe.OverlayLeftSeen.size(), 1u);
     EXPECT_EQ(probe.OverlayLeftSeen[0], 1);
     EXPECT_EQ(r->Overlay->Left(), control->ClientOrigin().X);
+    probe.Record = nullptr;
 }
 
 TEST_F(HookTest, OverlaysFollowTheFormWhenItMoves)

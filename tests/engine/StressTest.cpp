@@ -224,8 +224,12 @@ TEST_F(StressTest, RandomOperationsMatchTheModel)
             }
         } else if (dice < 72) {
             const int k = below(total);
-            operation = "mouse over control " + std::to_string(k);
-            MouseMoveTo(Form, ScreenCentreOf(Controls[static_cast<size_t>(k)]));
+            // A drag through the overlay: press, move with the button held, release.
+            operation = "mouse drag over control " + std::to_string(k);
+            const TPoint centre = ScreenCentreOf(Controls[static_cast<size_t>(k)]);
+            SendMouse(Form, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+            MouseMoveTo(Form, TPoint{centre.X + 1, centre.Y}, Qt::LeftButton);
+            SendMouse(Form, QEvent::MouseButtonRelease, TPoint{centre.X + 1, centre.Y}, Qt::LeftButton, Qt::NoButton);
         } else {
             const unsigned msg = below(4) == 0 ? static_cast<unsigned>(random()) : messages[below(12)];
             const auto wParam = static_cast<WPARAM>(random());

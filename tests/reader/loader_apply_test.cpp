@@ -7,9 +7,11 @@
 #include <ExtCtrls.h>
 #include <FormStream.h>
 #include <Forms.h>
+#include <Grids.h>
 #include <ImgList.h>
 #include <Jpeg.h>
 #include <Menus.h>
+#include <StdCtrls.h>
 
 #include <gtest/gtest.h>
 
@@ -430,6 +432,58 @@ end)",
     ASSERT_TRUE(images->GetBitmap(1, glyph));
     EXPECT_EQ(glyph.Width(), 16);
     EXPECT_EQ(glyph.PixelARGB(5, 5), 0xFF0000FFu);
+}
+
+TEST(LoaderRules, StringListsSetsAndScrollRanges)
+{
+    TPlainForm form(nullptr);
+    ReadComponentFromText(R"(object F: TPlainForm
+  object Memo1: TMemo
+    Lines.Strings = (
+      'first'
+      'sec'#246'nd')
+    ScrollBars = ssVertical
+    WordWrap = False
+  end
+  object Grid1: TStringGrid
+    ColCount = 3
+    FixedCols = 0
+    Options = [goFixedVertLine, goEditing]
+    FixedColor = clSilver
+  end
+  object Bar1: TScrollBar
+    Width = 20
+    Height = 100
+    Kind = sbVertical
+    Min = -10
+    Max = 10
+    Position = -3
+  end
+end)",
+                          &form, TPlainForm::Published());
+    auto* memo = dynamic_cast<TMemo*>(form.FindComponent("Memo1"));
+    auto* grid = dynamic_cast<TStringGrid*>(form.FindComponent("Grid1"));
+    auto* bar = dynamic_cast<TScrollBar*>(form.FindComponent("Bar1"));
+    ASSERT_TRUE(memo && grid && bar);
+
+    ASSERT_EQ(memo->Lines()->Count(), 2);
+    EXPECT_EQ(memo->Lines()->Strings(0), "first");
+    EXPECT_EQ(memo->Lines()->Strings(1), "secönd");
+    EXPECT_EQ(memo->ScrollBars(), ssVertical);
+    EXPECT_FALSE(memo->WordWrap());
+
+    EXPECT_EQ(grid->ColCount(), 3);
+    EXPECT_EQ(grid->FixedCols(), 0);
+    EXPECT_EQ(grid->Options(), TGridOptions{goFixedVertLine | goEditing});
+    EXPECT_EQ(grid->FixedColor(), clSilver);
+
+    // A kind set while loading leaves the stored size alone.
+    EXPECT_EQ(bar->Kind(), sbVertical);
+    EXPECT_EQ(bar->Width(), 20);
+    EXPECT_EQ(bar->Height(), 100);
+    EXPECT_EQ(bar->Min(), -10);
+    EXPECT_EQ(bar->Max(), 10);
+    EXPECT_EQ(bar->Position(), -3);
 }
 
 TEST(LoaderRules, PropertiesApplyInStreamOrder)

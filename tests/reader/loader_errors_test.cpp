@@ -162,6 +162,18 @@ const std::vector<BadLayout>& Cases()
          Form("  object ToolBar1: TToolBar\n    Images = MainMenu1\n  end\n  object MainMenu1: TMainMenu\n  end\n"), 5, 14,
          {"property 'Images' of ToolBar1 (TToolBar) needs a TImageList, but 'MainMenu1' is a TMainMenu"}},
 
+        // String lists, sets and ranges of the standard controls.
+        {"StringListWithANumber", Form("  object Memo1: TMemo\n    Lines.Strings = (\n      'a'\n      12)\n  end\n"), 7, 7,
+         {"property 'Lines.Strings' of Memo1 (TMemo) expects a list of strings, found an integer in it"}},
+        {"StringListGivenAString", Form("  object Memo1: TMemo\n    Lines.Strings = 'a'\n  end\n"), 5, 21,
+         {"expects a list, found a string"}},
+        {"GridOptionUnknown", Form("  object Grid1: TStringGrid\n    Options = [goFixedVertLine, goSideways]\n  end\n"), 5,
+         15, {"property 'Options' of Grid1 (TStringGrid) has no element 'goSideways'"}},
+        {"ScrollRangeRefused", Form("  object Bar1: TScrollBar\n    Min = 10\n    Max = 5\n  end\n"), 6, 11,
+         {"property 'Max' of Bar1 (TScrollBar) could not be set: Scroll bar property out of range"}},
+        {"FixedColsRefused", Form("  object Grid1: TStringGrid\n    ColCount = 2\n    FixedCols = 2\n  end\n"), 6, 17,
+         {"property 'FixedCols' of Grid1 (TStringGrid) could not be set", "less than column count"}},
+
         // The parser's own errors come through unchanged.
         {"EndMissing", "object Form1: TBadForm\n  object Panel1: TPanel\n    Left = 1\n", 4, 1,
          {"missing 'end' for object 'Panel1'"}},
