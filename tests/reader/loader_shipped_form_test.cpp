@@ -49,7 +49,12 @@ public:
 
     explicit TShippedForm(TComponent* owner) : TForm(owner) { InitComponent(this, "TFORM1"); }
 
-    void FormDestroy(TObject* sender) { Record("FormDestroy", sender); }
+    void FormDestroy(TObject* sender)
+    {
+        Record("FormDestroy", sender);
+        // What the handler still finds of the form while it is freed.
+        destroyedWithComponents = ComponentCount();
+    }
     void ScrollBar1Change(TObject* sender) { Record("ScrollBar1Change", sender); }
     void FormActivate(TObject* sender) { Record("FormActivate", sender); }
     void ScrollBar2Change(TObject* sender) { Record("ScrollBar2Change", sender); }
@@ -101,6 +106,7 @@ public:
         bool operator==(const Call&) const = default;
     };
     std::vector<Call> Calls;
+    static inline int destroyedWithComponents = -1;
 
 private:
     void Record(const char* method, TObject* sender) { Calls.push_back({method, sender}); }
@@ -111,9 +117,6 @@ protected:
     static void SetUpTestSuite() { form = new TShippedForm(nullptr); }
     static void TearDownTestSuite()
     {
-        // TForm's destructor raises OnDestroy after TShippedForm's part is
-        // gone; the handler here would touch a destroyed member.
-        form->OnDestroy = {};
         delete form;
         form = nullptr;
     }
@@ -306,6 +309,13 @@ TEST_F(ShippedForm, TheMenu)
     EXPECT_EQ(form->N1->Items(0), form->N2);
     EXPECT_EQ(form->N4->Caption(), "離開");
     EXPECT_EQ(form->N2->Caption(), "關於作者");
+}
+
+TEST(ShippedFormLifetime, OnDestroyReachesTheHandlerWhileTheFormIsWhole)
+{
+    TShippedForm::destroyedWithComponents = -1;
+    delete new TShippedForm(nullptr);
+    EXPECT_EQ(TShippedForm::destroyedWithComponents, 23);
 }
 
 TEST_F(ShippedForm, EventsAreBoundToTheFormsHandlers)
