@@ -97,10 +97,12 @@ AssertionResult DemoProgram::Start()
     }, kStartTimeoutMs);
     if (!FWindow)
         return AssertionFailure() << "no window titled '" << kFormCaption.toStdString() << "' appeared"
-                                  << (Running() ? "" : "; the program ended") << "; its error output:\n"
+                                  << (Running() ? "" : "; the program ended") << " (" << x->Describe()
+                                  << "); its error output:\n"
                                   << ErrorOutput().toStdString();
     if (!WaitFor([&] { return x->ActiveWindow() == FWindow; }, kStartTimeoutMs))
-        return AssertionFailure() << "the program's window did not become the active window";
+        return AssertionFailure() << "the program's window did not become the active window (" << x->Describe()
+                                  << ")";
     bool settled = false;
     GrabSettled([&](const QImage& image) { return !image.isNull() && image.size() == WindowRect().size(); },
                 &settled);

@@ -275,3 +275,24 @@ XWindow XSession::ActiveWindow()
     std::vector<XWindow> active = WindowListProperty(FRoot, Atom("_NET_ACTIVE_WINDOW"));
     return active.empty() ? 0 : active.front();
 }
+
+std::string XSession::Describe()
+{
+    std::vector<XWindow> windows = WindowListProperty(FRoot, Atom("_NET_CLIENT_LIST"));
+    std::string text = "managed windows: " + std::to_string(windows.size()) + "; ";
+    auto tree = Owned(xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, FRoot), nullptr));
+    if (tree) {
+        const XWindow* children = xcb_query_tree_children(tree.get());
+        windows.insert(windows.end(), children, children + xcb_query_tree_children_length(tree.get()));
+    }
+    std::uint32_t pidAtom = Atom("_NET_WM_PID");
+    for (XWindow w : windows) {
+        auto pid = CardinalProperty(w, pidAtom);
+        QString name = NameOf(w);
+        if (!pid && name.isEmpty())
+            continue;
+        text += "window " + std::to_string(w) + " pid " + (pid ? std::to_string(*pid) : "?") + " '" +
+                name.toStdString() + "'" + (Viewable(w) ? " viewable" : " unmapped") + "; ";
+    }
+    return text + "active window " + std::to_string(ActiveWindow());
+}

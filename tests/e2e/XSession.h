@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct xcb_connection_t;
@@ -40,6 +41,8 @@ public:
     // The window's area in screen coordinates, frame excluded.
     std::optional<QRect> GeometryOf(XWindow window);
     XWindow ActiveWindow();
+    // Every top-level window with its process, state and name, for failure messages.
+    std::string Describe();
 
     // Runs an X tool (xdotool, ...) on this display; returns its exit code, -1 if it did not run.
     int RunTool(const QString& program, const QStringList& arguments, QString* output = nullptr);

@@ -92,8 +92,10 @@ protected:
         Expected.pictureBounds.resize(Controls.size());
     }
 
-    // The first difference between the engine and the model, or "".
-    std::string Difference() const
+    // The first difference between the engine and the model, or "". The
+    // form's component list only grows (records stay until the form goes), so
+    // it is walked on full checks only.
+    std::string Difference(bool full) const
     {
         std::ostringstream out;
         const myForm* store = Blend->Store;
@@ -148,8 +150,18 @@ protected:
             if (Images[k]->BoundsRect() != bounds)
                 return out.str() + "picture is not where the last detach left it";
         }
+        if (!full)
+            return "";
         if (OverlayPanelsOf(Form) != store->ItemCount)
             return "overlay panels left over on the form";
+        int records = 0;
+        for (int i = 0; i < Form->ComponentCount(); ++i)
+            records += dynamic_cast<myControl*>(Form->Components(i)) != nullptr;
+        if (records != Attaches) {
+            out.str("");
+            out << records << " records on the form after " << Attaches << " attaches";
+            return out.str();
+        }
         return "";
     }
 
@@ -159,6 +171,7 @@ protected:
     std::vector<Counter> Counters;
     std::vector<TWndMethod> Original;
     Model Expected;
+    int Attaches = 0;
 };
 
 TEST_F(StressTest, RandomOperationsMatchTheModel)
@@ -197,6 +210,7 @@ TEST_F(StressTest, RandomOperationsMatchTheModel)
                 Expected.list[static_cast<size_t>(at)].alpha = alpha;
             } else {
                 Expected.list.push_back({k, alpha});
+                ++Attaches;
                 const TPanel* c = Controls[static_cast<size_t>(k)];
                 Expected.pictureBounds[static_cast<size_t>(k)] = Bounds(0, 0, c->Width(), c->Height());
             }
@@ -247,7 +261,7 @@ TEST_F(StressTest, RandomOperationsMatchTheModel)
         if (step % 512 == 0)
             ProcessEvents();
 
-        const std::string difference = Difference();
+        const std::string difference = Difference(step % 1000 == 999 || step + 1 == operations);
         ASSERT_EQ(difference, "") << "after step " << step << ": " << operation;
     }
 
