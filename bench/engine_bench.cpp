@@ -3,7 +3,8 @@
 //     ControlWndProc in front, against the same move through a control
 //     without an overlay;
 //   - one opacity step of AlphaBlendControl against a bare toolkit widget that
-//     repaints the same picture at the new opacity;
+//     repaints the same picture at the new opacity, each with the turn of the
+//     event loop that brings the step to the screen;
 //   - WM_MOVE of a form with 128 overlays against 128 times a form with one.
 // Times are CPU time of this process (the machine may be busy with other work);
 // each figure is the lowest of the repetitions.
@@ -190,6 +191,9 @@ void BM_OpacityStep_Engine(benchmark::State& state)
     for (auto _ : state) {
         level = level == 100 ? 101 : 100;
         host.blend->AlphaBlendControl(control, level, image, false);
+        // The window system composes a layered window after it has painted:
+        // the turn of the loop that shows the step on screen is part of it.
+        ProcessEvents();
     }
     ProcessEvents();
 }
@@ -246,6 +250,7 @@ void BM_OpacityStep_QtReference(benchmark::State& state)
         level = level == 100 ? 101 : 100;
         effect->setOpacity((255 - level) / 255.0);
         overlay->repaint();
+        ProcessEvents();
     }
     ProcessEvents();
 }

@@ -37,10 +37,11 @@ void myControl::ControlWndProc(TMessage& Message)
     OldWndProc(Message);
     // This runs for every message of the control: touch the overlay only
     // where it is off, so that a message that changes nothing costs no move.
-    if (Target->ClientOrigin().X != Overlay->Left())
-        Overlay->SetLeft(Target->ClientOrigin().X);
-    if (Target->ClientOrigin().Y != Overlay->Top())
-        Overlay->SetTop(Target->ClientOrigin().Y);
+    const TPoint origin = Target->ClientOrigin();
+    if (origin.X != Overlay->Left())
+        Overlay->SetLeft(origin.X);
+    if (origin.Y != Overlay->Top())
+        Overlay->SetTop(origin.Y);
     if (Overlay->Height() != Target->Height())
         Overlay->SetHeight(Target->Height());
     if (Target->Width() != Overlay->Width())

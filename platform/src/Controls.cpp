@@ -251,13 +251,13 @@ void TControl::Invalidate()
 void TControl::Update()
 {
     if (QWidget* w = WidgetOf(this))
-        w->repaint();
+        RepaintWidget(w);
 }
 
 void TControl::Repaint()
 {
     if (QWidget* w = WidgetOf(this))
-        w->repaint();
+        RepaintWidget(w);
 }
 
 void TControl::BringToFront()
@@ -646,7 +646,7 @@ void TWinControl::SetEnabled(bool enabled)
 void TWinControl::Repaint()
 {
     if (QWidget* w = WidgetOf(this))
-        w->repaint();
+        RepaintWidget(w);
 }
 
 void TWinControl::WndProc(TMessage& message)

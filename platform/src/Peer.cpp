@@ -173,13 +173,32 @@ bool TControlPeer::DeliverPending(TMessage& message)
 
 QPoint TControlPeer::ClientScreenOrigin() const
 {
-    QWidget* client = ClientWidget();
-    return client ? client->mapToGlobal(QPoint(0, 0)) : QPoint();
+    // The positions up to the window, then the window's place on the screen:
+    // what QWidget::mapToGlobal() gives for widgets without transformations, at
+    // a fraction of its cost. The engine's hooks ask for it on every message.
+    const QWidget* w = ClientWidget();
+    if (!w)
+        return QPoint();
+    QPoint origin(0, 0);
+    for (; !w->isWindow(); w = w->parentWidget())
+        origin += w->pos();
+    return origin + w->geometry().topLeft();
 }
 
 QWidget* WidgetOf(const TControl* control)
 {
     return control && control->Peer() ? control->Peer()->Widget() : nullptr;
+}
+
+void RepaintWidget(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->graphicsEffect()) {
+            widget->update();
+            return;
+        }
+    }
+    widget->repaint();
 }
 
 void SetWidgetGeometry(QWidget* widget, const QRect& rect)

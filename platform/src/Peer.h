@@ -118,6 +118,12 @@ private:
 
 // The widget carrying a control, or null.
 QWidget* WidgetOf(const TControl* control);
+// Paints a widget now. A widget inside a layered window is drawn through that
+// window's opacity onto its owner, and what lies under it must be drawn again
+// too; the window system composes such a window once it has painted, so
+// its paint is queued and every repaint of the window before the next turn
+// of the event loop shares one composition.
+void RepaintWidget(QWidget* widget);
 // Moves and sizes a widget as the window system moves a window: a move
 // message only when the position changes, a size message only when the size
 // does. (QWidget::setGeometry reports a move even when the position stays.)
