@@ -79,6 +79,39 @@ void ShowTopLevelLater(HWND handle)
     });
 }
 
+// Marks a whole surface as changed, so that what moves on it before it is
+// painted again costs the toolkit no more bookkeeping: it gathers each moved
+// window's strips into one region otherwise, at a cost that grows with every
+// strip already in it. (QWidget::update() does not count here: it only asks
+// for a paint.) Hiding a child that covers the surface marks all it covered;
+// the child paints nothing, takes no input and lies under everything.
+// It is made when the first layered window joins the surface, so that a move
+// adds no child.
+QWidget* Recomposer(QWidget* surface)
+{
+    static const char* const kName = "lvexRecomposer";
+    auto* veil = surface->findChild<QWidget*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+    if (!veil) {
+        veil = new QWidget(surface);
+        veil->setObjectName(QLatin1String(kName));
+        veil->setAttribute(Qt::WA_TransparentForMouseEvents);
+        veil->setFocusPolicy(Qt::NoFocus);
+        veil->setGeometry(surface->rect());
+        veil->lower();
+        veil->show();
+    }
+    return veil;
+}
+
+void RecomposeWhole(QWidget* surface)
+{
+    QWidget* veil = Recomposer(surface);
+    if (veil->geometry() != surface->rect())
+        veil->setGeometry(surface->rect());
+    veil->hide();
+    veil->show();
+}
+
 } // namespace
 
 QWidget* OwnerSurface(const NativeWindow& owner)
@@ -141,10 +174,16 @@ void WindowServices::Place(TWinControl* control)
         NativeWindow* owner = Find(w->owner);
         QWidget* surface = owner ? OwnerSurface(*owner) : nullptr;
         if (surface) {
-            if (widget->parentWidget() != surface)
+            // Over the owner's whole content, as a window above it. The
+            // owner's controls live in its client widget, so a layered window
+            // stays on top once raised; raising it on every move would cost a
+            // pass over all its siblings each time.
+            if (widget->parentWidget() != surface) {
+                Recomposer(surface);
                 widget->setParent(surface);
+                widget->raise();
+            }
             SetWidgetGeometry(widget, bounds.translated(-surface->geometry().topLeft()));
-            widget->raise();
         }
     } else {
         if (!widget->isWindow()) {
@@ -172,9 +211,23 @@ TRect WindowServices::LogicalBounds(TWinControl* control)
 
 void WindowServices::OwnerMoved(HWND owner)
 {
-    for (auto& [handle, w] : TheTable().windows)
-        if (w.owner == owner && !w.parent)
-            Place(w.control);
+    // The owner's layered windows keep their place on the screen, so they move
+    // on its surface, and its program usually puts them back over its controls
+    // at once. The surface is then composed again as a whole, once, and every
+    // one of those moves is part of that composition; gathering the strip
+    // each move uncovers would cost more with every window.
+    bool recomposed = false;
+    for (auto& [handle, w] : TheTable().windows) {
+        if (w.owner != owner || w.parent)
+            continue;
+        if (!recomposed) {
+            NativeWindow* o = Find(owner);
+            if (QWidget* surface = o ? OwnerSurface(*o) : nullptr)
+                RecomposeWhole(surface);
+            recomposed = true;
+        }
+        Place(w.control);
+    }
 }
 
 void WindowServices::DestroyOwned(HWND owner)

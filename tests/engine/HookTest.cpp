@@ -163,8 +163,10 @@ TEST_F(HookTest, FormHookRunsThePreviousProcedureFirst)
     probe.Record = r;
     r->Overlay->SetLeft(1);
     probe.OverlayLeftSeen.clear();
+    probe.Messages.clear();
     Form->Perform(WM_MOVE);
-    ASSERT_EQ(probe.OverlayLeftSeen.size(), 1u);
+    ASSERT_EQ(probe.OverlayLeftSeen.size(), 1u) << "first message " << probe.Messages[0].Msg << ", then "
+                                                << probe.Messages.back().Msg;
     EXPECT_EQ(probe.OverlayLeftSeen[0], 1);
     EXPECT_EQ(r->Overlay->Left(), control->ClientOrigin().X);
     probe.Record = nullptr;
