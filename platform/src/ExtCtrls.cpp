@@ -6,6 +6,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStaticText>
 
 namespace {
 
@@ -29,34 +30,34 @@ void DrawBevel(QPainter& p, QRect& r, TBevelCut cut, int width)
     }
 }
 
-class PanelWidget : public Carrier<QWidget> {
-public:
-    explicit PanelWidget(TPanel* owner) : panel(owner) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QRect r = rect();
-        p.fillRect(r, ToQColor(panel->Color()));
-        DrawBevel(p, r, panel->BevelOuter(), panel->BevelWidth());
-        DrawBevel(p, r, panel->BevelInner(), panel->BevelWidth());
-        if (!panel->Caption().empty()) {
-            p.setPen(ToQColor(panel->Font()->Color()));
-            p.setFont(font());
-            p.drawText(r, Qt::AlignCenter, QString::fromStdString(panel->Caption()));
-        }
-    }
-
-private:
-    TPanel* panel;
-};
-
 class ImageWidget : public Carrier<QWidget> {
 public:
     explicit ImageWidget(TImage* owner) : image(owner) {}
 
+    // Whether the picture covers the whole widget with opaque pixels; the panel
+    // it lies on then leaves what it hides unpainted. (The toolkit's own notion
+    // of opaque widgets is not used: it also counts widgets inside a window
+    // drawn through an opacity, which would hide what shows through.)
+    bool Covers() const { return FCovers; }
+    void UpdateCover()
+    {
+        bool covers = false;
+        TGraphic* graphic = image->Picture()->Graphic();
+        if (graphic && !graphic->Empty()) {
+            const QImage& pixels = ImageOf(*graphic);
+            covers = !pixels.hasAlphaChannel() &&
+                     (image->Stretch() || (pixels.width() >= width() && pixels.height() >= height()));
+        }
+        FCovers = covers;
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        Carrier<QWidget>::resizeEvent(event);
+        UpdateCover();
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         TGraphic* graphic = image->Picture()->Graphic();
@@ -76,7 +77,66 @@ protected:
 
 private:
     TImage* image;
+    bool FCovers = false;
 };
+
+class PanelWidget : public Carrier<QWidget> {
+public:
+    explicit PanelWidget(TPanel* owner) : panel(owner) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        // What pictures hide is not painted.
+        QRegion painted = event->region();
+        for (QObject* child : children()) {
+            auto* picture = dynamic_cast<ImageWidget*>(child);
+            if (picture && picture->isVisible() && picture->Covers())
+                painted -= picture->geometry();
+        }
+        if (painted.isEmpty())
+            return;
+        QPainter p(this);
+        QRect r = rect();
+        p.fillRect(r, ToQColor(panel->Color()));
+        DrawBevel(p, r, panel->BevelOuter(), panel->BevelWidth());
+        DrawBevel(p, r, panel->BevelInner(), panel->BevelWidth());
+        if (!panel->Caption().empty())
+            DrawCaption(p, r, painted);
+    }
+
+private:
+    // The caption centred in the area inside the bevels and clipped to it. Its
+    // layout is kept between paints: a panel repaints far more often than its
+    // caption or font change.
+    void DrawCaption(QPainter& p, const QRect& r, const QRegion& painted)
+    {
+        const std::string& caption = panel->Caption();
+        if (caption != FLaidOut || font() != FLaidOutFont) {
+            FLaidOut = caption;
+            FLaidOutFont = font();
+            FText.setText(QString::fromStdString(caption));
+            FText.setTextFormat(Qt::PlainText);
+            FText.prepare(QTransform(), FLaidOutFont);
+        }
+        const QSizeF size = FText.size();
+        const QPointF at(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2);
+        const QRectF area(at, size);
+        if (!painted.intersects(area.toAlignedRect()))
+            return;
+        if (!QRectF(r).contains(area))
+            p.setClipRect(r, Qt::IntersectClip);
+        p.setPen(ToQColor(panel->Font()->Color()));
+        p.setFont(FLaidOutFont);
+        p.drawStaticText(at, FText);
+    }
+
+    TPanel* panel;
+    QStaticText FText;
+    std::string FLaidOut;
+    QFont FLaidOutFont;
+};
+
 
 } // namespace
 
@@ -134,7 +194,7 @@ void TImage::SetStretch(bool value)
 {
     if (value != FStretch) {
         FStretch = value;
-        Invalidate();
+        PictureChanged(nullptr);
     }
 }
 
@@ -142,15 +202,21 @@ void TImage::SetCenter(bool value)
 {
     if (value != FCenter) {
         FCenter = value;
-        Invalidate();
+        PictureChanged(nullptr);
     }
 }
 
-void TImage::PictureChanged(TObject*) { Invalidate(); }
+void TImage::PictureChanged(TObject*)
+{
+    if (Peer())
+        static_cast<ImageWidget*>(Peer()->Widget())->UpdateCover();
+    Invalidate();
+}
 
 TControlPeer* TImage::CreatePeer()
 {
     auto* widget = new ImageWidget(this);
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    widget->UpdateCover();
     return new TControlPeer(this, widget);
 }

@@ -203,7 +203,8 @@ void TGraphic::Changed()
 
 void TBitmap::SetSize(int width, int height, TColor fill)
 {
-    QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_ARGB32);
+    // Colours carry no alpha: a bitmap is opaque, which lets it hide what lies under it.
+    QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
     image.fill(ToQColor(fill));
     Data().image = std::move(image);
     Changed();
@@ -223,7 +224,7 @@ void TBitmap::LoadFromData(const std::vector<std::uint8_t>& bytes)
     QImage image;
     if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size())))
         throw EInvalidGraphic("Bitmap image is not valid");
-    Data().image = image.convertToFormat(QImage::Format_ARGB32);
+    Data().image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     Changed();
 }
 
