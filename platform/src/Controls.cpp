@@ -623,11 +623,8 @@ void TWinControl::BoundsFromPeer()
 {
     if (!FHandle)
         return;
-    int oldWidth = ClientWidth(), oldHeight = ClientHeight();
     TRect r = WindowServices::LogicalBounds(this);
     StoreBounds(r.Left, r.Top, r.Width(), r.Height());
-    (void)oldWidth;
-    (void)oldHeight;
     Realign();
 }
 

@@ -137,7 +137,6 @@ private:
     QFont FLaidOutFont;
 };
 
-
 } // namespace
 
 TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner)

@@ -79,14 +79,10 @@ void ShowTopLevelLater(HWND handle)
     });
 }
 
-// Marks a whole surface as changed, so that what moves on it before it is
-// painted again costs the toolkit no more bookkeeping: it gathers each moved
-// window's strips into one region otherwise, at a cost that grows with every
-// strip already in it. (QWidget::update() does not count here: it only asks
-// for a paint.) Hiding a child that covers the surface marks all it covered;
-// the child paints nothing, takes no input and lies under everything.
-// It is made when the first layered window joins the surface, so that a move
-// adds no child.
+// A child of a surface that covers it, paints nothing, takes no input and lies
+// under everything; hiding it marks all of the surface as changed (see
+// RecomposeWhole). It is made when the first layered window joins the
+// surface, so that a later move adds no child.
 QWidget* Recomposer(QWidget* surface)
 {
     static const char* const kName = "lvexRecomposer";
@@ -103,6 +99,11 @@ QWidget* Recomposer(QWidget* surface)
     return veil;
 }
 
+// Marks a whole surface as changed, so that what moves on it before it is
+// painted again costs the toolkit no more bookkeeping: otherwise it gathers
+// each moved window's strips into one region, at a cost that grows with every
+// strip already in it. (QWidget::update() does not do this: it only asks for
+// a paint.)
 void RecomposeWhole(QWidget* surface)
 {
     QWidget* veil = Recomposer(surface);
