@@ -2,7 +2,7 @@
 // OnChange, scroll bars and wrapping, Tab moving the focus on, and the
 // sunken white box it is drawn as.
 
-#include "stdctrls_testing.h"
+#include "StdCtrlsTesting.h"
 
 #include <StdCtrls.h>
 

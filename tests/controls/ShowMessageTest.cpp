@@ -1,7 +1,7 @@
 // ShowMessage: a modal box with the text exactly as given, the application
 // title as caption, no icon and one OK button, centred on the screen.
 
-#include "app_testing.h"
+#include "ApplicationTesting.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -48,7 +48,7 @@ std::string ReadFile(const std::filesystem::path& path)
 TEST(EmbeddedResources, HoldTheFilesBytesExactly)
 {
     const auto here = std::filesystem::path(__FILE__).parent_path();
-    EXPECT_EQ(EmbeddedResource("LOADERTEST"), ReadFile(here / "loader_embedded.dfm"));
+    EXPECT_EQ(EmbeddedResource("LOADERTEST"), ReadFile(here / "LoaderEmbedded.dfm"));
     EXPECT_EQ(EmbeddedResource("TFORM1"), ReadFile(here / ".." / ".." / "resources" / "Unit1.dfm"));
 }
 

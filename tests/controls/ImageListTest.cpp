@@ -1,7 +1,7 @@
 // TImageList: glyphs of one size, read from a PNG strip as a layout stores
 // them, added from bitmaps, and changes reported to the lists' holders.
 
-#include "app_testing.h"
+#include "ApplicationTesting.h"
 
 #include <ImgList.h>
 

@@ -1,7 +1,7 @@
 // TStaticText: sizing itself to its caption and font, colours, alignment,
 // frames, plain text, and staying out of the focus.
 
-#include "stdctrls_testing.h"
+#include "StdCtrlsTesting.h"
 
 #include "FontMatch.h"
 

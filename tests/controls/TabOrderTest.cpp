@@ -3,7 +3,7 @@
 // focus by Tab, the focus starts on the lowest tab stop or the form's
 // ActiveControl, and FindNextControl walks the same order.
 
-#include "stdctrls_testing.h"
+#include "StdCtrlsTesting.h"
 
 #include <ExtCtrls.h>
 #include <Grids.h>

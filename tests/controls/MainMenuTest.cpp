@@ -2,7 +2,7 @@
 // commands that run their OnClick from the message loop, and a bar that
 // follows changes to the items.
 
-#include "app_testing.h"
+#include "ApplicationTesting.h"
 
 #include <ComCtrls.h>
 #include <Menus.h>

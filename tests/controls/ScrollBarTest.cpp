@@ -2,7 +2,7 @@
 // kind of user input (keys, wheel, arrows, track, thumb drag), and the
 // widget that carries it.
 
-#include "stdctrls_testing.h"
+#include "StdCtrlsTesting.h"
 
 #include <StdCtrls.h>
 

@@ -2,7 +2,7 @@
 // headings and never scroll away, the cell pitch, no editing by default,
 // keys and clicks, scroll bars and Tab.
 
-#include "stdctrls_testing.h"
+#include "StdCtrlsTesting.h"
 
 #include <Grids.h>
 #include <StdCtrls.h>

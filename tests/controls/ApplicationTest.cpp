@@ -1,7 +1,7 @@
 // The application object: its title, its run of the message loop, and the
 // error box for exceptions that escape event handlers.
 
-#include "app_testing.h"
+#include "ApplicationTesting.h"
 
 #include <ComCtrls.h>
 

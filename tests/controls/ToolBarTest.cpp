@@ -2,7 +2,7 @@
 // the layout put them at the toolbar's button size, glyphs from the image
 // list drawn centred, flat buttons with a frame under the mouse, clicks.
 
-#include "app_testing.h"
+#include "ApplicationTesting.h"
 
 #include <ComCtrls.h>
 #include <ExtCtrls.h>
