@@ -238,7 +238,13 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelTest,
                          ::testing::Values(LevelCase{0, 255}, LevelCase{128, 127}, LevelCase{255, 0},
                                            LevelCase{256, 255}, LevelCase{-1, 0}, LevelCase{200, 55},
                                            LevelCase{383, 128}, LevelCase{-256, 255}, LevelCase{-129, 128},
-                                           LevelCase{INT_MIN, 255}, LevelCase{INT_MAX - 77, 77}));
+                                           LevelCase{INT_MIN, 255}, LevelCase{INT_MAX - 77, 77}),
+                         [](const ::testing::TestParamInfo<LevelCase>& p) {
+                             // A test name holds letters, digits and '_' only: no minus sign.
+                             const long long level = p.param.level;
+                             return (level < 0 ? "LevelMinus" : "Level") + std::to_string(level < 0 ? -level : level) +
+                                    "GivesAlpha" + std::to_string(p.param.alpha);
+                         });
 
 TEST_F(AttachDetachTest, The129thAttachIsRefusedBeforeAnythingChanges)
 {

@@ -95,7 +95,10 @@ TEST_P(CompositionLevelTest, PictureIsBlendedOverTheControlAtTheOverlaysAlpha)
 INSTANTIATE_TEST_SUITE_P(Levels, CompositionLevelTest,
                          ::testing::Values(BlendCase{128, 127, RGB(255, 0, 0)}, BlendCase{0, 255, RGB(0, 0, 255)},
                                            BlendCase{200, 55, RGB(0, 128, 64)}, BlendCase{60, 195, RGB(20, 40, 90)},
-                                           BlendCase{255, 0, RGB(255, 0, 255)}));
+                                           BlendCase{255, 0, RGB(255, 0, 255)}),
+                         [](const ::testing::TestParamInfo<BlendCase>& p) {
+                             return "Level" + std::to_string(p.param.level) + "GivesAlpha" + std::to_string(p.param.alpha);
+                         });
 
 TEST_F(CompositionTest, OverlayStaysOnTheControlWhenTheControlAndTheFormMove)
 {

@@ -75,6 +75,11 @@ TEST_P(EntryFailureTest, ShowsTheErrorBoxAndReturnsZero)
 INSTANTIATE_TEST_SUITE_P(StartUp, EntryFailureTest,
                          ::testing::Values(Failure{StartUp::ClassLibraryError, "Cannot create the window: no display"},
                                            Failure{StartUp::ForeignError, ""},
-                                           Failure{StartUp::ForeignNonStandard, ""}));
+                                           Failure{StartUp::ForeignNonStandard, ""}),
+                         [](const ::testing::TestParamInfo<Failure>& p) {
+                             return std::string(p.param.startUp == StartUp::ClassLibraryError ? "ClassLibraryError"
+                                                : p.param.startUp == StartUp::ForeignError  ? "ForeignError"
+                                                                                            : "ForeignNonStandard");
+                         });
 
 } // namespace
