@@ -90,11 +90,7 @@ void TellObserver(QMessageBox* box)
     TModalBoxObserver observer = Observer();
     if (!observer || !box->isVisible())
         return;
-    try {
-        observer(Describe(*box));
-    } catch (...) {
-        HandleEventException(std::current_exception());
-    }
+    RunGuarded([&] { observer(Describe(*box)); });
 }
 
 } // namespace

@@ -279,8 +279,7 @@ TControlPeer* TMemo::CreatePeer()
         if (text == FText)
             return;
         FText = std::move(text);
-        if (OnChange)
-            OnChange(this);
+        RaiseEvent(OnChange, this);
     });
     // The client area lies inside the edge and beside the scroll bars.
     return new TControlPeer(this, edit, edit->viewport());
@@ -419,8 +418,7 @@ void TScrollBar::UserScroll(int position)
     }
     FPosition = position;
     PushRange();
-    if (OnChange)
-        OnChange(this);
+    RaiseEvent(OnChange, this);
 }
 
 void TScrollBar::PushRange()
