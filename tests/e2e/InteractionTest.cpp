@@ -3,6 +3,7 @@
 
 #include "DemoWindowTest.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -56,6 +57,23 @@ TEST_F(DemoWindowTest, AboutBoxIsCaptionedProject1ClosesWithOkAndLeavesTheOverla
     EXPECT_EQ(XSession::Current()->NameOf(*box), QStringLiteral("Project1"));
     EXPECT_TRUE(WaitFor([&] { return XSession::Current()->ActiveWindow() == *box; }))
         << "the About box did not take the focus";
+
+    // Its outer frame, caption and borders included, lies in the middle of the screen. Doubled
+    // coordinates: 4 is 2 pixels off the centre.
+    const QSize screen = XSession::Current()->ScreenSize();
+    QRect frame;
+    auto offCentre = [&] {
+        frame = XSession::Current()->FrameOf(*box).value_or(QRect());
+        return QPoint(2 * frame.left() + frame.width() - screen.width(), 2 * frame.top() + frame.height() - screen.height());
+    };
+    EXPECT_TRUE(WaitFor([&] {
+        const QPoint off = offCentre();
+        return frame.isValid() && std::abs(off.x()) <= 4 && std::abs(off.y()) <= 4;
+    })) << "the About box's frame lies at (" << frame.left() << "," << frame.top() << "), " << frame.width() << " x "
+        << frame.height() << ", on a " << screen.width() << " x " << screen.height() << " screen";
+    const std::optional<QRect> inner = XSession::Current()->GeometryOf(*box);
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_GT(frame.height(), inner->height()) << "no frame was measured around the About box";
 
     // Return presses its one button, OK.
     ASSERT_TRUE(program.Keys({"Return"}));
