@@ -271,7 +271,8 @@ TEST_P(FailingShowEventTest, IsShownInTheErrorBoxAndTheLoopRunsUntilTheFormClose
 }
 
 INSTANTIATE_TEST_SUITE_P(MainForm, FailingShowEventTest,
-                         ::testing::Values(ShowEvent{"OnShow", &TForm::OnShow}, ShowEvent{"OnActivate", &TForm::OnActivate}),
+                         ::testing::Values(ShowEvent{"OnShow", &TForm::OnShow},
+                                           ShowEvent{"OnActivate", &TForm::OnActivate}),
                          [](const ::testing::TestParamInfo<ShowEvent>& p) { return std::string(p.param.name); });
 
 TEST_F(AppTest, AFailingOnHideIsShownAndClosingTheMainFormStillEndsTheLoop)

@@ -64,7 +64,8 @@ TEST_F(DemoWindowTest, AboutBoxIsCaptionedProject1ClosesWithOkAndLeavesTheOverla
     QRect frame;
     auto offCentre = [&] {
         frame = XSession::Current()->FrameOf(*box).value_or(QRect());
-        return QPoint(2 * frame.left() + frame.width() - screen.width(), 2 * frame.top() + frame.height() - screen.height());
+        return QPoint(2 * frame.left() + frame.width() - screen.width(),
+                      2 * frame.top() + frame.height() - screen.height());
     };
     EXPECT_TRUE(WaitFor([&] {
         const QPoint off = offCentre();

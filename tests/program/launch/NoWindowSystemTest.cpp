@@ -60,7 +60,8 @@ TEST_P(NoWindowSystemTest, SaysSoInOneLineAndExitsWithStatusOne)
     ASSERT_EQ(lines.size(), 1) << output.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Project1: "))) << lines[0].toStdString();
     for (const QString& word : mentions)
-        EXPECT_TRUE(lines[0].contains(word)) << "'" << word.toStdString() << "' is missing from: " << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(word))
+            << "'" << word.toStdString() << "' is missing from: " << lines[0].toStdString();
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 
