@@ -121,3 +121,33 @@ TEST_F(DemoWindowTest, MovingTheWindowCarriesEveryOverlayAlong)
         EXPECT_TRUE(SameInside(before, after, before.rect())) << "the client area looks different after the move";
     }
 }
+
+TEST_F(DemoWindowTest, TheScrollBarWithTheFocusIsMarkedOnItsThumb)
+{
+    // The focus goes from ScrollBar1 to ScrollBar2; both end at position 128.
+    ASSERT_TRUE(program.FocusScrollBar(0));
+    const QImage first = program.GrabSettled();
+    Keep("first-focused", first);
+    ASSERT_TRUE(program.FocusScrollBar(1));
+    const QRect bar1 = program.ScrollBarRect(0);
+    const QRect bar2 = program.ScrollBarRect(1);
+    bool settled = false;
+    const QImage second = program.GrabSettled(
+        [&](const QImage& i) { return ChangedCount(first, i, bar1) > 0 && ChangedCount(first, i, bar2) > 0; },
+        &settled);
+    Keep("second-focused", second);
+    ASSERT_TRUE(settled) << "moving the focus between the bars changed nothing on them";
+
+    // What changed lies on the two thumbs' middles (position 128), and nowhere else.
+    for (const QRect& bar : {bar1, bar2}) {
+        const QRect thumbBand(bar.left(), bar.top() + 128 - 30, bar.width(), 61);
+        const QRect changed = ChangedBounds(first, second, bar);
+        EXPECT_TRUE(thumbBand.contains(changed))
+            << "changed from (" << changed.left() << "," << changed.top() << ") to (" << changed.right() << ","
+            << changed.bottom() << "), beyond the thumb around (" << bar.center().x() << "," << bar.top() + 128 << ")";
+        EXPECT_GE(ChangedCount(first, second, bar), 10) << "too few pixels mark the focus to be seen";
+    }
+    EXPECT_EQ(ChangedCount(first, second, second.rect()),
+              ChangedCount(first, second, bar1) + ChangedCount(first, second, bar2))
+        << "pixels away from the two bars changed too";
+}
