@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour of the project.
-# Usage: bash tools/build.sh [release|asan]
+# Configures and builds one flavour of the project: all of it, or only the targets named.
+# Usage: bash tools/build.sh [release|asan] [target...]
 #   release  build/release, RelWithDebInfo, with the benchmarks (the default)
 #   asan     build/asan, AddressSanitizer + UndefinedBehaviorSanitizer at -O1, no benchmarks
+#   target   a CMake target such as Project1; without one everything is built (tests too)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 flavour=${1:-release}
+targets=("${@:2}")
 case "$flavour" in
   release)
     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLVEX_SANITIZE=OFF)
@@ -31,6 +33,12 @@ fi
 
 echo "build: configuring $dir"
 cmake -S . -B "$dir" "${generator[@]}" "${options[@]}"
-echo "build: building $dir with $(nproc) jobs"
-cmake --build "$dir" -j"$(nproc)"
-echo "build: $dir is up to date."
+if ((${#targets[@]})); then
+  echo "build: building ${targets[*]} in $dir with $(nproc) jobs"
+  cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
+  echo "build: ${targets[*]} in $dir is up to date."
+else
+  echo "build: building $dir with $(nproc) jobs"
+  cmake --build "$dir" -j"$(nproc)"
+  echo "build: $dir is up to date."
+fi

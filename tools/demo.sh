@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release flavour and runs the demonstration program.
+# Installs what is missing, builds the demonstration program (release flavour, the program only:
+# no tests, no benchmarks) and runs it.
 #
 # Usage: bash tools/demo.sh [--screenshot] [--no-build]
 #   (no option)    on your display (DISPLAY or WAYLAND_DISPLAY set) the program just runs until you
@@ -30,14 +31,11 @@ done
 
 if ((build)); then
   bash tools/deps.sh
-  bash tools/build.sh release
+  bash tools/build.sh release Project1
 fi
 
 program=${DEMO_PROGRAM:-build/release/src/Project1}
-if [[ ! -x $program ]]; then
-  say "the demo program is not built yet; the platform and engine were built."
-  exit 0
-fi
+[[ -x $program ]] || die "$program is not built; run bash tools/demo.sh without --no-build"
 
 if ((!screenshot)) && [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
   say "running $program on your display; close it with 檔案 → 離開."

@@ -78,9 +78,12 @@ public:
 
     // Marks the control for painting when the event loop next runs.
     virtual void Invalidate();
-    // Paints what is marked, now.
+    // Paints what is marked, now. Inside a layered window, see Repaint.
     virtual void Update();
-    // Both paint the control now, before returning.
+    // Both paint the control now, before returning. Inside a layered window
+    // (an overlay, its children included) they only mark it: the window is
+    // composed with its opacity onto its owner on the next turn of the event
+    // loop, once for every repaint made before then.
     virtual void Repaint();
     void Refresh() { Repaint(); }
     void BringToFront();

@@ -45,6 +45,10 @@ public:
     void WndProc(TMessage& message) override;
     void Notification(TComponent* component, TOperation operation) override;
 
+    // The window system raises these events, not the program's code: an
+    // exception that escapes one of them is shown in the application's error
+    // box, and showing, hiding, activating or destroying the form goes on.
+
     // Raised when the focus comes to this form from no form or from another
     // form of the program; not when the user comes back from another
     // program, and not when a modal box of the program closes.

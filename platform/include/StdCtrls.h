@@ -107,7 +107,9 @@ public:
     void SetLargeChange(int value);
 
     // Raised whenever Position changes: by code, by dragging the thumb (while
-    // dragging), by the arrows, the track, the wheel and the keys.
+    // dragging), by the arrows, the track, the wheel and the keys. An
+    // exception that escapes it reaches the code that set Position; raised
+    // by the user's input, it goes to the application's error box.
     TNotifyEvent OnChange;
 
 protected:

@@ -109,7 +109,7 @@ protected:
         if (rect().contains(e->position().toPoint()) && isEnabled()) {
             // The handler may delete the button, and this widget with it.
             QPointer<QWidget> self(this);
-            button->Click();
+            RunGuarded([this] { button->Click(); });
             if (!self)
                 return;
         }

@@ -98,8 +98,9 @@ void TControl::StoreBounds(int left, int top, int width, int height)
     FTop = top;
     FWidth = width;
     FHeight = height;
-    if (resized && OnResize)
-        OnResize(this);
+    // The window system resized the control, not the program.
+    if (resized)
+        RaiseEvent(OnResize, this);
 }
 
 void TControl::ApplyBounds()

@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -85,16 +87,60 @@ TModalBoxInfo Describe(const QMessageBox& box)
     return info;
 }
 
+// Keeps a box's outer frame, caption and borders included, centred on its
+// screen. The window manager's frame is only known once the window is
+// mapped, so the box is centred again whenever its frame or its size differs
+// from the ones it was last centred with; a box that the user moves keeps
+// its new place.
+class FrameCentring : public QObject {
+public:
+    explicit FrameCentring(QWidget* box) : QObject(box), FBox(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FBox) {
+            switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WindowActivate: Centre(); break;
+            default: break;
+            }
+        }
+        return false;
+    }
+
+private:
+    void Centre()
+    {
+        const QRect frame = FBox->frameGeometry();
+        const QRect inner = FBox->geometry();
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                               frame.bottom() - inner.bottom());
+        if (margins == FMargins && inner.size() == FSize)
+            return;
+        FMargins = margins;
+        FSize = inner.size();
+        QScreen* screen = FBox->screen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        // A window's position is that of its frame.
+        FBox->move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
+    }
+
+    QWidget* FBox;
+    QMargins FMargins{-1, -1, -1, -1};
+    QSize FSize;
+};
+
 void TellObserver(QMessageBox* box)
 {
     TModalBoxObserver observer = Observer();
     if (!observer || !box->isVisible())
         return;
-    try {
-        observer(Describe(*box));
-    } catch (...) {
-        HandleEventException(std::current_exception());
-    }
+    RunGuarded([&] { observer(Describe(*box)); });
 }
 
 } // namespace
@@ -113,6 +159,7 @@ void ShowModalBox(const std::string& caption, const std::string& text, TModalBox
     box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    new FrameCentring(&box);
 
     OpenBoxes().push_back(&box);
     // Runs inside the box's modal loop, once the box is shown.

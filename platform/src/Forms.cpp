@@ -107,13 +107,7 @@ void TForm::DoDestroy()
     Destroying();
     if (gActiveForm == this)
         gActiveForm = nullptr;
-    if (OnDestroy) {
-        try {
-            OnDestroy(this);
-        } catch (...) {
-            HandleEventException(std::current_exception());
-        }
-    }
+    RaiseEvent(OnDestroy, this);
 }
 
 TForm* TForm::ActiveForm() { return gActiveForm; }
@@ -134,8 +128,7 @@ void TForm::SetVisible(bool visible)
         TControl::SetVisible(false);
         if (QWidget* w = WidgetOf(this))
             w->hide();
-        if (OnHide)
-            OnHide(this);
+        RaiseEvent(OnHide, this);
         return;
     }
     HandleNeeded();
@@ -146,8 +139,8 @@ void TForm::SetVisible(bool visible)
     ApplyBounds();
     w->show();
     w->activateWindow();
-    if (!wasVisible && OnShow)
-        OnShow(this);
+    if (!wasVisible)
+        RaiseEvent(OnShow, this);
     FocusFirstControl();
     // Showing a window activates it, window manager or not.
     Activated();
@@ -166,10 +159,11 @@ void TForm::Activated()
         return;
     TForm* previous = gActiveForm;
     gActiveForm = this;
-    if (previous && previous->OnDeactivate)
-        previous->OnDeactivate(previous);
-    if (OnActivate)
-        OnActivate(this);
+    // The window system raises these, not the program: what escapes them goes
+    // to the application's error box, and showing or activating goes on.
+    if (previous)
+        RaiseEvent(previous->OnDeactivate, previous);
+    RaiseEvent(OnActivate, this);
 }
 
 void TForm::WndProc(TMessage& message)

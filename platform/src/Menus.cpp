@@ -154,11 +154,7 @@ bool Contains(const TMenuItem* parent, const TMenuItem* item)
 // application's error box.
 void RunClick(TMenuItem* item)
 {
-    try {
-        item->Click();
-    } catch (...) {
-        HandleEventException(std::current_exception());
-    }
+    RunGuarded([item] { item->Click(); });
 }
 
 // Tells the bar when its menu is deleted.

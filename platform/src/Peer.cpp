@@ -151,11 +151,7 @@ bool TControlPeer::Dispatch(QEvent* event, BaseCall base)
     Pending pending{&message, event, base, false, false};
     Pending* outer = FPending;
     FPending = &pending;
-    try {
-        control->WindowProc()(message);
-    } catch (...) {
-        HandleEventException(std::current_exception());
-    }
+    RunGuarded([&] { control->WindowProc()(message); });
     FPending = outer;
     // A window procedure that did not pass the message on swallowed it.
     return pending.delivered ? pending.result : true;

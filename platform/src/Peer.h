@@ -21,6 +21,29 @@ using ExceptionSink = void (*)(std::exception_ptr);
 void SetExceptionSink(ExceptionSink sink);
 void HandleEventException(std::exception_ptr error);
 
+// Runs program code that the class library calls on its own account (a
+// window procedure, an event handler raised by the window system or by the
+// user's input): what escapes goes to the sink, the application's error box,
+// and the class library goes on. It never unwinds through the toolkit or out
+// of the message loop. Code that the program calls itself (a property setter
+// raising OnChange) lets the exception reach its caller instead.
+template <class Code>
+void RunGuarded(Code&& code)
+{
+    try {
+        code();
+    } catch (...) {
+        HandleEventException(std::current_exception());
+    }
+}
+
+// Raises a notify event on the class library's account, guarded as above.
+inline void RaiseEvent(const TNotifyEvent& event, TObject* sender)
+{
+    if (event)
+        RunGuarded([&] { event(sender); });
+}
+
 // The widget's own handling of an event, called by the control's default
 // window procedure.
 struct BaseCall {

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -279,8 +281,7 @@ TControlPeer* TMemo::CreatePeer()
         if (text == FText)
             return;
         FText = std::move(text);
-        if (OnChange)
-            OnChange(this);
+        RaiseEvent(OnChange, this);
     });
     // The client area lies inside the edge and beside the scroll bars.
     return new TControlPeer(this, edit, edit->viewport());
@@ -329,6 +330,14 @@ public:
     // Returns true if it handled the key.
     std::function<bool(int key)> onKey;
 
+    // The thumb's area in the widget.
+    QRect ThumbRect() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    }
+
 protected:
     // The toolkit's own keys differ from the class library's; ours come first.
     void keyPressEvent(QKeyEvent* e) override
@@ -338,6 +347,26 @@ protected:
         else
             Carrier<QScrollBar>::keyPressEvent(e);
     }
+
+    // The bar with the focus says so, as the class library's does, so that a
+    // keyboard user sees where the arrows, Home and End go: a dotted frame
+    // just inside its thumb.
+    void paintEvent(QPaintEvent* e) override
+    {
+        Carrier<QScrollBar>::paintEvent(e);
+        if (!hasFocus())
+            return;
+        const QRect mark = ThumbRect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1);
+        if (mark.width() < 2 || mark.height() < 2)
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(mark);
+    }
+
+private:
+    // Far enough in to clear the thumb's own edge.
+    static constexpr int kFocusInset = 3;
 };
 
 QScrollBar* BarOf(const TScrollBar* bar) { return dynamic_cast<QScrollBar*>(WidgetOf(bar)); }
@@ -419,8 +448,7 @@ void TScrollBar::UserScroll(int position)
     }
     FPosition = position;
     PushRange();
-    if (OnChange)
-        OnChange(this);
+    RaiseEvent(OnChange, this);
 }
 
 void TScrollBar::PushRange()

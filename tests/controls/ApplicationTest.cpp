@@ -4,6 +4,7 @@
 #include "ApplicationTesting.h"
 
 #include <ComCtrls.h>
+#include <StdCtrls.h>
 
 #include <QTimer>
 
@@ -228,6 +229,105 @@ TEST_F(AppTest, AnExceptionInAnEventHandlerIsShownAndTheLoopGoesOn)
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].Caption, Application->Title());
     EXPECT_EQ(recorder.boxes[0].Icon, TModalBoxIcon::Error);
+}
+
+// An event of the main form that fails while Run shows it: the window
+// system raises it, not the program, so the class library's own handler shows
+// it and the loop starts all the same.
+struct ShowEvent {
+    const char* name;
+    TNotifyEvent TForm::*event;
+};
+
+class FailingShowEventTest : public AppTest, public ::testing::WithParamInterface<ShowEvent> {};
+
+TEST_P(FailingShowEventTest, IsShownInTheErrorBoxAndTheLoopRunsUntilTheFormCloses)
+{
+    TForm* form = nullptr;
+    Application->CreateForm(&form);
+    form->SetBounds(100, 100, 300, 200);
+    Thrower thrower{std::string(GetParam().name) + " failed", 0};
+    form->*GetParam().event = TNotifyEvent::Bind<&Thrower::Click>(&thrower);
+
+    ModalBoxRecorder recorder;
+    std::vector<std::string> steps;
+    QObject scope; // takes the timer below with it if the test ends first
+    recorder.onBox = [&](const TModalBoxInfo& box) {
+        steps.push_back("box: " + box.Text);
+        // A timer, not a posted call: only a loop that runs after the box gets to it.
+        QTimer::singleShot(1, &scope, [&] {
+            steps.push_back(form->Visible() ? "loop runs, form shown" : "loop runs, form hidden");
+            form->Close();
+        });
+    };
+
+    Application->Run();
+
+    EXPECT_EQ(thrower.clicks, 1);
+    EXPECT_EQ(steps, (std::vector<std::string>{"box: " + thrower.message, "loop runs, form shown"}));
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].Icon, TModalBoxIcon::Error);
+    EXPECT_TRUE(Application->Terminated());
+}
+
+INSTANTIATE_TEST_SUITE_P(MainForm, FailingShowEventTest,
+                         ::testing::Values(ShowEvent{"OnShow", &TForm::OnShow},
+                                           ShowEvent{"OnActivate", &TForm::OnActivate}),
+                         [](const ::testing::TestParamInfo<ShowEvent>& p) { return std::string(p.param.name); });
+
+TEST_F(AppTest, AFailingOnHideIsShownAndClosingTheMainFormStillEndsTheLoop)
+{
+    TForm* form = nullptr;
+    Application->CreateForm(&form);
+    form->SetBounds(100, 100, 300, 200);
+    Thrower thrower{"OnHide failed", 0};
+    form->OnHide = TNotifyEvent::Bind<&Thrower::Click>(&thrower);
+    ModalBoxRecorder recorder;
+    QTimer::singleShot(0, [&] { form->Close(); });
+
+    Application->Run();
+
+    EXPECT_EQ(thrower.clicks, 1);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].Text, "OnHide failed");
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(form->Visible());
+}
+
+TEST_F(AppTest, AFailingOnChangeOfAKeyIsShownAndTheNextKeyStillMovesTheBar)
+{
+    TForm* form = nullptr;
+    Application->CreateForm(&form);
+    form->SetBounds(100, 100, 300, 300);
+    auto* bar = new TScrollBar(form);
+    bar->SetKind(sbVertical);
+    bar->SetBounds(20, 20, 25, 200);
+    bar->SetParams(10, 0, 255);
+    bar->SetParent(form);
+    Thrower thrower{"OnChange failed", 0};
+    bar->OnChange = TNotifyEvent::Bind<&Thrower::Click>(&thrower);
+    ModalBoxRecorder recorder;
+    std::vector<int> positions;
+    QTimer::singleShot(0, [&] {
+        bar->SetFocus();
+        EXPECT_TRUE(WaitUntil([&] { return bar->Focused(); }));
+        for (int i = 0; i < 2; ++i) {
+            PressKey(form, Qt::Key_Down);
+            positions.push_back(bar->Position());
+        }
+        form->Close();
+    });
+
+    Application->Run();
+
+    EXPECT_EQ(positions, (std::vector<int>{11, 12}));
+    EXPECT_EQ(thrower.clicks, 2);
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    EXPECT_EQ(recorder.boxes[1].Text, "OnChange failed");
+    // A programmatic change lets the exception reach the code that made it.
+    EXPECT_THROW(bar->SetPosition(40), Exception);
+    EXPECT_EQ(bar->Position(), 40);
+    EXPECT_EQ(recorder.boxes.size(), 2u);
 }
 
 } // namespace

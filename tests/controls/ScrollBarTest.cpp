@@ -14,8 +14,8 @@ namespace {
 
 QScrollBar* BarWidget(const TScrollBar* bar) { return dynamic_cast<QScrollBar*>(WidgetOf(bar)); }
 
-// Where a part of the scroll bar (thumb, arrow, track) lies, on screen.
-TPoint ScreenPointOf(QScrollBar* bar, QStyle::SubControl part, QPoint offset = QPoint())
+// Where a part of the scroll bar (thumb, arrow, track) lies in the widget.
+QRect PartRect(QScrollBar* bar, QStyle::SubControl part)
 {
     QStyleOptionSlider opt;
     opt.initFrom(bar);
@@ -31,8 +31,13 @@ TPoint ScreenPointOf(QScrollBar* bar, QStyle::SubControl part, QPoint offset = Q
     opt.upsideDown = bar->invertedAppearance();
     if (bar->orientation() == Qt::Horizontal)
         opt.state |= QStyle::State_Horizontal;
-    QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
-    QPoint p = bar->mapToGlobal(r.center() + offset);
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
+// The same, on screen.
+TPoint ScreenPointOf(QScrollBar* bar, QStyle::SubControl part, QPoint offset = QPoint())
+{
+    QPoint p = bar->mapToGlobal(PartRect(bar, part).center() + offset);
     return TPoint{p.x(), p.y()};
 }
 
@@ -307,6 +312,39 @@ TEST_F(ScrollBarTest, ClickingTheBarFocusesIt)
     ASSERT_TRUE(bar->Focused());
     ClickAt(form.get(), ScreenPointOf(BarWidget(other), QStyle::SC_ScrollBarAddPage));
     EXPECT_TRUE(other->Focused());
+}
+
+// A keyboard user sees which bar the arrows, Home and End move: the focused
+// bar marks its thumb, and nothing else of the bar changes.
+TEST_F(ScrollBarTest, TheFocusedBarMarksItsThumb)
+{
+    auto* other = new TScrollBar(form.get());
+    other->SetBounds(100, 20, 121, 17);
+    other->SetParent(form.get());
+    ShowFocusedVertical();
+    QScrollBar* w = BarWidget(bar);
+    const QImage focused = w->grab().toImage();
+    other->SetFocus();
+    ASSERT_TRUE(WaitUntil([this] { return !bar->Focused(); }));
+    const QImage plain = w->grab().toImage();
+    ASSERT_EQ(focused.size(), plain.size());
+
+    // Where the two differ: a mark around the thumb's middle, inside the thumb.
+    const QRect thumb = PartRect(w, QStyle::SC_ScrollBarSlider);
+    QRect changed;
+    int inside = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (focused.pixel(x, y) != plain.pixel(x, y)) {
+                changed |= QRect(x, y, 1, 1);
+                ++inside;
+            }
+    ASSERT_FALSE(changed.isEmpty()) << "the focused bar looks the same as the others";
+    EXPECT_TRUE(thumb.contains(changed)) << "the focus changes the bar outside its thumb";
+    EXPECT_TRUE(changed.contains(thumb.center())) << "the mark does not surround the thumb's middle";
+    EXPECT_GE(changed.width(), thumb.width() / 2);
+    EXPECT_GE(changed.height(), thumb.height() / 2);
+    EXPECT_GE(inside, changed.height()) << "too few pixels mark the focus to be seen";
 }
 
 } // namespace

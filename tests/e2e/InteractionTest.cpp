@@ -3,6 +3,7 @@
 
 #include "DemoWindowTest.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -57,6 +58,24 @@ TEST_F(DemoWindowTest, AboutBoxIsCaptionedProject1ClosesWithOkAndLeavesTheOverla
     EXPECT_TRUE(WaitFor([&] { return XSession::Current()->ActiveWindow() == *box; }))
         << "the About box did not take the focus";
 
+    // Its outer frame, caption and borders included, lies in the middle of the screen. Doubled
+    // coordinates: 4 is 2 pixels off the centre.
+    const QSize screen = XSession::Current()->ScreenSize();
+    QRect frame;
+    auto offCentre = [&] {
+        frame = XSession::Current()->FrameOf(*box).value_or(QRect());
+        return QPoint(2 * frame.left() + frame.width() - screen.width(),
+                      2 * frame.top() + frame.height() - screen.height());
+    };
+    EXPECT_TRUE(WaitFor([&] {
+        const QPoint off = offCentre();
+        return frame.isValid() && std::abs(off.x()) <= 4 && std::abs(off.y()) <= 4;
+    })) << "the About box's frame lies at (" << frame.left() << "," << frame.top() << "), " << frame.width() << " x "
+        << frame.height() << ", on a " << screen.width() << " x " << screen.height() << " screen";
+    const std::optional<QRect> inner = XSession::Current()->GeometryOf(*box);
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_GT(frame.height(), inner->height()) << "no frame was measured around the About box";
+
     // Return presses its one button, OK.
     ASSERT_TRUE(program.Keys({"Return"}));
     ASSERT_TRUE(WaitFor([&] { return !program.AboutBox(); })) << "OK did not close the About box";
@@ -101,4 +120,34 @@ TEST_F(DemoWindowTest, MovingTheWindowCarriesEveryOverlayAlong)
         Keep(QString("after-move-%1").arg(++step), after);
         EXPECT_TRUE(SameInside(before, after, before.rect())) << "the client area looks different after the move";
     }
+}
+
+TEST_F(DemoWindowTest, TheScrollBarWithTheFocusIsMarkedOnItsThumb)
+{
+    // The focus goes from ScrollBar1 to ScrollBar2; both end at position 128.
+    ASSERT_TRUE(program.FocusScrollBar(0));
+    const QImage first = program.GrabSettled();
+    Keep("first-focused", first);
+    ASSERT_TRUE(program.FocusScrollBar(1));
+    const QRect bar1 = program.ScrollBarRect(0);
+    const QRect bar2 = program.ScrollBarRect(1);
+    bool settled = false;
+    const QImage second = program.GrabSettled(
+        [&](const QImage& i) { return ChangedCount(first, i, bar1) > 0 && ChangedCount(first, i, bar2) > 0; },
+        &settled);
+    Keep("second-focused", second);
+    ASSERT_TRUE(settled) << "moving the focus between the bars changed nothing on them";
+
+    // What changed lies on the two thumbs' middles (position 128), and nowhere else.
+    for (const QRect& bar : {bar1, bar2}) {
+        const QRect thumbBand(bar.left(), bar.top() + 128 - 30, bar.width(), 61);
+        const QRect changed = ChangedBounds(first, second, bar);
+        EXPECT_TRUE(thumbBand.contains(changed))
+            << "changed from (" << changed.left() << "," << changed.top() << ") to (" << changed.right() << ","
+            << changed.bottom() << "), beyond the thumb around (" << bar.center().x() << "," << bar.top() + 128 << ")";
+        EXPECT_GE(ChangedCount(first, second, bar), 10) << "too few pixels mark the focus to be seen";
+    }
+    EXPECT_EQ(ChangedCount(first, second, second.rect()),
+              ChangedCount(first, second, bar1) + ChangedCount(first, second, bar2))
+        << "pixels away from the two bars changed too";
 }

@@ -270,6 +270,26 @@ std::optional<QRect> XSession::GeometryOf(XWindow window)
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
+std::optional<QRect> XSession::FrameOf(XWindow window)
+{
+    // The frame is the window's ancestor that is a child of the root.
+    XWindow outer = window;
+    for (;;) {
+        auto tree = Owned(xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, outer), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == FRoot || tree->parent == 0)
+            break;
+        outer = tree->parent;
+    }
+    auto geometry = Owned(xcb_get_geometry_reply(FConnection, xcb_get_geometry(FConnection, outer), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    // A window's position is that of its border's outer corner; the frame's border belongs to it.
+    const int border = geometry->border_width;
+    return QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+}
+
 XWindow XSession::ActiveWindow()
 {
     std::vector<XWindow> active = WindowListProperty(FRoot, Atom("_NET_ACTIVE_WINDOW"));

@@ -40,6 +40,9 @@ public:
     QString NameOf(XWindow window);
     // The window's area in screen coordinates, frame excluded.
     std::optional<QRect> GeometryOf(XWindow window);
+    // The area of the window manager's frame around a managed window (caption and borders
+    // included), in screen coordinates; the window's own area if it has no frame.
+    std::optional<QRect> FrameOf(XWindow window);
     XWindow ActiveWindow();
     // Every top-level window with its process, state and name, for failure messages.
     std::string Describe();

@@ -21,6 +21,7 @@ protected:
         ToolkitTest::SetUp();
         Application = new TApplication(nullptr);
         gFormConstructed = false;
+        gActivations = 0;
         SetModalBoxObserver([this](const TModalBoxInfo& box) {
             shown.push_back(box);
             CloseModalBox();
@@ -51,6 +52,38 @@ TEST_F(EntryTest, RunsTheLoopUntilTheMainFormClosesAndReturnsZero)
     EXPECT_TRUE(gFormConstructed);
     EXPECT_TRUE(closedFromLoop) << "the main form was not shown while the loop ran";
     EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(EntryTest, AFailingFirstActivationIsShownAndTheLoopRunsOnUntilTheFormCloses)
+{
+    // Raised while Run shows the main form: the class library's own handler
+    // shows it, and the loop starts all the same.
+    gStartUp = StartUp::FirstActivationFails;
+    std::vector<std::string> steps;
+    QObject scope; // takes the timer below with it if the test ends first
+    SetModalBoxObserver([&](const TModalBoxInfo& box) {
+        shown.push_back(box);
+        steps.push_back("box: " + box.Text);
+        CloseModalBox();
+        // A timer, not a posted call, so that it cannot run inside the box's
+        // own loop as that ends: only a message loop that runs after the box
+        // gets to it.
+        QTimer::singleShot(1, &scope, [&] {
+            TForm* form = Application->MainForm();
+            steps.push_back(form && form->Visible() ? "loop runs, form shown" : "loop runs, form gone");
+            if (form)
+                form->Close();
+        });
+    });
+
+    EXPECT_EQ(WinMain(0, 0, nullptr, 0), 0);
+
+    EXPECT_EQ(steps, (std::vector<std::string>{"box: Cannot attach the overlays", "loop runs, form shown"}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Caption, Application->Title());
+    EXPECT_EQ(shown[0].Icon, TModalBoxIcon::Error);
+    EXPECT_EQ(gActivations, 1);
+    EXPECT_TRUE(Application->Terminated());
 }
 
 struct Failure {
