@@ -12,7 +12,9 @@ set(LVEX_DEB_DEV liblvexalpha-dev)
 set(LVEX_DEB_MAINTAINER "LVex AlphaBlend maintainers <maintainers@users.noreply.c-seed-e426ebf5.example>")
 
 # Each package's copyright and compressed changelog, where Debian policy puts them.
-foreach(component pkg IN ZIP_LISTS "demo;dev" "${LVEX_DEB_DEMO};${LVEX_DEB_DEV}")
+set(LVEX_DEB_COMPONENTS demo dev)
+set(LVEX_DEB_PACKAGES ${LVEX_DEB_DEMO} ${LVEX_DEB_DEV})
+foreach(component pkg IN ZIP_LISTS LVEX_DEB_COMPONENTS LVEX_DEB_PACKAGES)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${pkg} COMPONENT ${component})
 endforeach()
@@ -39,31 +41,31 @@ set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_DEMO_PACKAGE_SHLIBDEPS ON)
 # The fonts the form's Chinese captions and menus are drawn with.
 set(CPACK_DEBIAN_DEMO_PACKAGE_RECOMMENDS "fonts-arphic-uming")
-set(CPACK_COMPONENT_DEMO_DESCRIPTION
+set(CPACK_DEBIAN_DEMO_DESCRIPTION
 "demonstration of semi-transparent picture overlays on controls
- Project1 opens one window with a toolbar, a memo and a grid. Over each of
- them lies a semi-transparent picture, and three scroll bars beside the
- controls set, live, how opaque each picture is; the control underneath
- stays visible, and usable, through its picture.
- .
- The overlays are drawn by the LVex AlphaBlend engine, whose development
- files are in the package liblvexalpha-dev.")
+Project1 opens one window with a toolbar, a memo and a grid. Over each of
+them lies a semi-transparent picture, and three scroll bars beside the
+controls set, live, how opaque each picture is; the control underneath
+stays visible, and usable, through its picture.
+
+The overlays are drawn by the LVex AlphaBlend engine, whose development
+files are in the package liblvexalpha-dev.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${LVEX_DEB_DEV})
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qt6-base-dev (>= ${LVEX_QT_MIN_VERSION})")
-set(CPACK_COMPONENT_DEV_DESCRIPTION
+set(CPACK_DEBIAN_DEV_DESCRIPTION
 "semi-transparent picture overlays for forms - development files
- The LVex AlphaBlend engine lays a picture over any windowed control of a
- form at a chosen alpha, keeps it on top of the control while the control or
- the form moves or changes size, lets mouse input through to the control,
- and undoes all of it on request or when the form goes away.
- .
- This package holds the engine and the class library it is written against
- (application object, forms read from a text layout, standard controls,
- JPEG pictures, window procedures, layered windows), as static libraries
- with their headers, a CMake package (find_package(LVexAlpha)) and a
- pkg-config file. The libraries draw with Qt 6 Widgets; the headers do not
- include Qt.")
+The LVex AlphaBlend engine lays a picture over any windowed control of a
+form at a chosen alpha, keeps it on top of the control while the control or
+the form moves or changes size, lets mouse input through to the control,
+and undoes all of it on request or when the form goes away.
+
+This package holds the engine and the class library it is written against
+(application object, forms read from a text layout, standard controls,
+JPEG pictures, window procedures, layered windows), as static libraries
+with their headers, a CMake package (find_package(LVexAlpha)) and a
+pkg-config file. The libraries draw with Qt 6 Widgets; the headers do not
+include Qt.")
 
 include(CPack)

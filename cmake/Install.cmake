@@ -41,6 +41,18 @@ add_custom_target(lvex_packaging_files ALL
 install(FILES ${CMAKE_BINARY_DIR}/packaging/Project1.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demo)
 
+# A stripping install also drops the compiler's notes from the program, as
+# Debian's packages ship it.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/Project1\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note \"\${file}\"
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR \"could not strip \${file}\")
+    endif()
+  endif()" COMPONENT demo)
+
 # ---- The engine as a package --------------------------------------------------
 
 file(GLOB LVEX_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/include/*.h)
