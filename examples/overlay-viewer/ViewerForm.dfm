@@ -401,7 +401,9 @@ object ViewerForm: TViewerForm
     Width = 248
     Height = 176
     ColCount = 4
+    DefaultColWidth = 58
     RowCount = 6
+    ScrollBars = ssNone
     TabOrder = 1
   end
   object Fade: TScrollBar
