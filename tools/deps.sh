@@ -22,6 +22,9 @@ PACKAGES=(
   python3 python3-pil
   # The libFuzzer build of the layout reader (tools/fuzz.sh).
   clang libclang-rt-14-dev
+  # The Debian packages and their checks (tools/package.sh): dpkg-shlibdeps, lintian, and the
+  # pkg-config and file tools that the checks use.
+  dpkg-dev lintian pkg-config file
 )
 
 missing=()

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and the sanitizer flavours, and runs every test in
-# both. Exits non-zero if a build or a test fails; ends with each flavour's CTest summary.
+# both. After the release tests, checks the install and the Debian packages made from the release
+# build (tools/package.sh --check): the example program built against a staging install, the
+# packages' contents, lintian, the demo started from the unpacked package. Exits non-zero if a
+# build, a test or a check fails; ends with each flavour's CTest summary, the package checks' summary
+# and the totals.
 # Usage: bash tools/test.sh
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -40,6 +44,29 @@ for flavour in "${flavours[@]}"; do
     summary+=$'\n'$(sed -n '/^The following tests FAILED:/,$p' "$log")
   fi
   result[$flavour]=$summary
+
+  # The install and the packages come from the release build, once its own tests have run.
+  if [[ $flavour == release ]]; then
+    echo
+    echo "==== test: install, example and Debian packages: build/release ===="
+    packages_log=build/release/package.log
+    bash tools/package.sh --check --no-build 2>&1 | tee "$packages_log"
+    rc=${PIPESTATUS[0]}
+    packages_summary=$(grep -E '^package: checks: [0-9]+ passed, [0-9]+ failed' "$packages_log" | tail -n 1)
+    if [[ $packages_summary =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
+      total_passed=$((total_passed + BASH_REMATCH[1]))
+      total_failed=$((total_failed + BASH_REMATCH[2]))
+    fi
+    if ((rc != 0)); then
+      failed=1
+      if [[ -z $packages_summary ]]; then
+        # The checks did not get as far as their count: one failure, so the total shows it.
+        packages_summary="the package checks stopped with exit code $rc (see $packages_log)"
+        total_failed=$((total_failed + 1))
+      fi
+      packages_summary+=$'\n'$(grep -E '^package: FAIL ' "$packages_log")
+    fi
+  fi
 done
 
 echo
@@ -48,6 +75,10 @@ for flavour in "${flavours[@]}"; do
   echo "${label[$flavour]} (build/$flavour):"
   echo "${result[$flavour]}"
 done
+if [[ -n ${packages_summary:-} ]]; then
+  echo "install, example and Debian packages (build/release):"
+  echo "$packages_summary"
+fi
 echo "total: $total_passed passed, $total_failed failed"
 if ((failed)); then
   echo "test: FAILED"

@@ -5,6 +5,7 @@
 
 #include <string>
 
+class TBitmap;
 class TMainMenu;
 
 // A top-level window. Left, Top, Width and Height are its outer frame on
@@ -38,6 +39,11 @@ public:
     // take the focus. Unset, the first tab stop gets the focus on show.
     TWinControl* ActiveControl() const;
     void SetActiveControl(TWinControl* control);
+
+    // The client area as it is drawn now, the layered windows over it
+    // included, in a new bitmap the caller deletes. Pending paints need not
+    // have run: the image is drawn afresh. Empty while the form has no window.
+    TBitmap* GetFormImage();
 
     TPoint ClientOrigin() const override;
     int ClientWidth() const override;

@@ -1,0 +1,118 @@
+// A form's image of itself (TForm::GetFormImage), the way a program without
+// the toolkit reads what it shows: the client area with the overlays composed
+// into it, pixel for pixel what the window shows.
+
+#include "EngineFixture.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb RgbOf(std::uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
+Rgb RgbOf(TColor colour)
+{
+    TColor rgb = ColorToRGB(colour);
+    return {GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)};
+}
+
+Rgb Blended(Rgb picture, Rgb below, int alpha)
+{
+    auto mix = [alpha](int p, int b) { return (alpha * p + (255 - alpha) * b) / 255; };
+    return {mix(picture.r, below.r), mix(picture.g, below.g), mix(picture.b, below.b)};
+}
+
+::testing::AssertionResult Near(Rgb got, Rgb expected, int tolerance = 2)
+{
+    if (std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance &&
+        std::abs(got.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got rgb(" << got.r << ", " << got.g << ", " << got.b << "), expected rgb("
+                                         << expected.r << ", " << expected.g << ", " << expected.b << ")";
+}
+
+class FormImageTest : public EngineTest {
+protected:
+    std::unique_ptr<TBitmap> Image() { return std::unique_ptr<TBitmap>(Form->GetFormImage()); }
+
+    // A point of the control's client area in the form image's coordinates.
+    TPoint InImage(const TWinControl* control, int x, int y) const
+    {
+        return {control->ClientOrigin().X - Form->ClientOrigin().X + x,
+                control->ClientOrigin().Y - Form->ClientOrigin().Y + y};
+    }
+};
+
+TEST_F(FormImageTest, IsTheClientAreaWithTheOverlaysComposedAsTheWindowShowsThem)
+{
+    ShowForm();
+    MakeEngine();
+    TPanel* left = AddControl(20, 30, 120, 90);
+    TPanel* right = AddControl(200, 30, 120, 90);
+    Attach(left, 128, AddImage(RGB(255, 0, 0)));
+    Attach(right, 200, AddImage(RGB(0, 64, 255)));
+
+    std::unique_ptr<TBitmap> image = Image();
+    ASSERT_FALSE(image->Empty());
+    EXPECT_EQ(image->Width(), Form->ClientWidth());
+    EXPECT_EQ(image->Height(), Form->ClientHeight());
+
+    const QImage grab = GrabWindow(Form);
+    ASSERT_FALSE(grab.isNull());
+    struct Probe {
+        TPanel* control;
+        Rgb expected;
+    };
+    const Probe probes[] = {{left, Blended({255, 0, 0}, {255, 255, 255}, 127)},
+                            {right, Blended({0, 64, 255}, {255, 255, 255}, 55)}};
+    for (const Probe& probe : probes) {
+        for (TPoint at : {TPoint{0, 0}, TPoint{60, 45}, TPoint{119, 89}}) {
+            SCOPED_TRACE(probe.control->Name() + " at (" + std::to_string(at.X) + ", " + std::to_string(at.Y) + ")");
+            TPoint p = InImage(probe.control, at.X, at.Y);
+            Rgb got = RgbOf(image->PixelARGB(p.X, p.Y));
+            EXPECT_TRUE(Near(got, probe.expected));
+            // The same pixel as the window system holds it.
+            QColor shown = PixelAt(grab, Form, {probe.control->ClientOrigin().X + at.X,
+                                                probe.control->ClientOrigin().Y + at.Y});
+            EXPECT_TRUE(Near(got, {shown.red(), shown.green(), shown.blue()}, 0));
+        }
+    }
+    // Between the controls: the form itself.
+    TPoint between = InImage(left, 150, 45);
+    EXPECT_TRUE(Near(RgbOf(image->PixelARGB(between.X, between.Y)), RgbOf(Form->Color())));
+}
+
+TEST_F(FormImageTest, FollowsAnAlphaChangeAndADetachWithoutWaitingForPaints)
+{
+    ShowForm();
+    MakeEngine();
+    TPanel* control = AddControl(40, 40, 100, 80);
+    Attach(control, 0, AddImage(RGB(0, 0, 255)));
+    const TPoint centre = InImage(control, 50, 40);
+    EXPECT_TRUE(Near(RgbOf(Image()->PixelARGB(centre.X, centre.Y)), {0, 0, 255}));
+
+    Attach(control, 192, nullptr);
+    EXPECT_TRUE(Near(RgbOf(Image()->PixelARGB(centre.X, centre.Y)), Blended({0, 0, 255}, {255, 255, 255}, 63)));
+
+    Detach(control);
+    EXPECT_TRUE(Near(RgbOf(Image()->PixelARGB(centre.X, centre.Y)), {255, 255, 255}));
+}
+
+TEST_F(FormImageTest, IsEmptyForAFormWithoutAWindow)
+{
+    TForm form(nullptr);
+    std::unique_ptr<TBitmap> image(form.GetFormImage());
+    ASSERT_NE(image, nullptr);
+    ASSERT_FALSE(form.HandleAllocated());
+    EXPECT_TRUE(image->Empty());
+}
+
+} // namespace
