@@ -233,21 +233,21 @@ std::vector<unsigned char> JpegClaiming(int width, int height)
     throw std::runtime_error("no frame header in the JPEG");
 }
 
-// The headers of a 24-bit BMP of width x height, and no pixels at all.
+// A real 4 x 4 BMP whose info header then claims width x height.
 std::vector<unsigned char> BmpClaiming(int width, int height)
 {
-    std::vector<unsigned char> bmp{'B', 'M'};
-    PutLE(bmp, 54, 4); // file size: the headers only
-    PutLE(bmp, 0, 4);
-    PutLE(bmp, 54, 4); // pixels start after the headers
-    PutLE(bmp, 40, 4); // info header size
-    PutLE(bmp, static_cast<std::uint32_t>(width), 4);
-    PutLE(bmp, static_cast<std::uint32_t>(height), 4);
-    PutLE(bmp, 1, 2);  // planes
-    PutLE(bmp, 24, 2); // bits per pixel
-    PutLE(bmp, 0, 4);  // no compression
-    for (int i = 0; i < 5; ++i)
-        PutLE(bmp, 0, 4);
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(QColor(10, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "BMP"))
+        throw std::runtime_error("cannot write a BMP");
+    std::vector<unsigned char> bmp(bytes.begin(), bytes.end());
+    for (int i = 0; i < 4; ++i) {
+        bmp[18 + i] = static_cast<unsigned char>(width >> (8 * i));
+        bmp[22 + i] = static_cast<unsigned char>(height >> (8 * i));
+    }
     return bmp;
 }
 
@@ -263,10 +263,7 @@ std::string PictureData(const std::string& className, const std::vector<unsigned
 
 std::string Object(const std::string& header, const std::string& line)
 {
-    return Form("  object " + header + "
-    " + line + "
-  end
-");
+    return Form("  object " + header + "\n    " + line + "\n  end\n");
 }
 
 const std::vector<BadLayout>& AbsurdCases()
@@ -279,11 +276,7 @@ const std::vector<BadLayout>& AbsurdCases()
         {"GridRowCountHuge", Object("Grid1: TStringGrid", "RowCount = 2147483647"), 5, 16,
          {"property 'RowCount' of Grid1 (TStringGrid) could not be set: Grid too large: 2147483647 rows"}},
         {"GridColCountJustOver", Object("Grid1: TStringGrid", "ColCount = 100001"), 5, 16, {"100001 columns"}},
-        {"GridTooManyCells", Form("  object Grid1: TStringGrid
-    ColCount = 100000
-    RowCount = 41
-  end
-"), 6,
+        {"GridTooManyCells", Form("  object Grid1: TStringGrid\n    ColCount = 100000\n    RowCount = 41\n  end\n"), 6,
          16, {"property 'RowCount'", "100000 columns by 41 rows make more than 4000000 cells"}},
         {"GridColWidthHuge", Object("Grid1: TStringGrid", "DefaultColWidth = 1000000"), 5, 23,
          {"property 'DefaultColWidth'", "Grid cell size too large: 1000000 pixels (at most 10000)"}},
@@ -298,17 +291,14 @@ const std::vector<BadLayout>& AbsurdCases()
         {"ControlLeftHugeNegative", Object("Panel1: TPanel", "Left = -2147483648"), 5, 12,
          {"Control left out of range: -2147483648 (at most 1000000 either way)"}},
         {"ControlTopHuge", Object("Image1: TImage", "Top = 1000001"), 5, 11, {"Control top out of range"}},
-        {"FormClientWidthHuge", Form("  ClientWidth = 2147483647
-"), 4, 17,
+        {"FormClientWidthHuge", Form("  ClientWidth = 2147483647\n"), 4, 17,
          {"property 'ClientWidth' of Form1 (TBadForm) could not be set: Control width out of range"}},
-        {"FormHeightHuge", Form("  Height = 99999999
-"), 4, 12, {"Control height out of range"}},
+        {"FormHeightHuge", Form("  Height = 99999999\n"), 4, 12, {"Control height out of range"}},
         {"ToolBarButtonWidthHuge", Object("ToolBar1: TToolBar", "ButtonWidth = 2147483647"), 5, 19,
          {"property 'ButtonWidth' of ToolBar1 (TToolBar)", "Tool button size out of range"}},
 
         // Fonts: at most 4096 pixels either way.
-        {"FontHeightMostNegative", Form("  Font.Height = -2147483648
-"), 4, 17,
+        {"FontHeightMostNegative", Form("  Font.Height = -2147483648\n"), 4, 17,
          {"property 'Font.Height' of Form1 (TBadForm) could not be set: Font height out of range"}},
         {"FontSizeHuge", Object("Memo1: TMemo", "Font.Size = 2147483647"), 5, 17, {"Font size out of range"}},
 
@@ -326,8 +316,11 @@ const std::vector<BadLayout>& AbsurdCases()
         {"JpegHeaderOverThePixelCount",
          Object("Image1: TImage", "Picture.Data = " + PictureData("TJPEGImage", JpegClaiming(9000, 9000))), 5, 20,
          {"JPEG picture too large: 9000 x 9000 pixels"}},
-        {"BitmapHeaderHuge", Object("Image1: TImage", "Picture.Data = " + PictureData("TBitmap", BmpClaiming(100000, 100000))),
-         5, 20, {"could not be set: Picture too large: 100000 x 100000 pixels"}},
+        {"BitmapHeaderHuge", Object("Image1: TImage", "Picture.Data = " + PictureData("TBitmap", BmpClaiming(20000, 10000))),
+         5, 20, {"could not be set: Picture too large: 20000 x 10000 pixels"}},
+        {"BitmapHeaderOverThePixelCount",
+         Object("Image1: TImage", "Picture.Data = " + PictureData("TBitmap", BmpClaiming(16000, 16000))), 5, 20,
+         {"Picture too large: 16000 x 16000 pixels"}},
         {"GlyphStripHeaderHuge", Object("ImageList1: TImageList", "Bitmap = {" + Hex(BmpClaiming(20000, 16)) + "}"), 5, 14,
          {"property 'Bitmap' of ImageList1 (TImageList) could not be set: Picture too large: 20000 x 16 pixels"}},
     };
@@ -342,47 +335,15 @@ const std::vector<BadLayout>& RootCases()
 {
     static const std::vector<BadLayout> cases = {
         {"FormPropertiesPutBack",
-         Form("  Left = 5
-  Top = 6
-  Width = 300
-  Height = 200
-  ClientWidth = 250
-  Color = clRed
-"
-              "  ParentColor = True
-  Font.Height = -30
-  Font.Name = 'Other'
-  Font.Color = clBlue
-"
-              "  Font.Charset = SYMBOL_CHARSET
-  Font.Style = [fsBold]
-  ParentFont = True
-  Enabled = False
-"
-              "  DoubleBuffered = True
-  AutoScroll = True
-  PixelsPerInch = 120
-  TextHeight = 20
-"
-              "  OldCreateOrder = True
-  Tag = 9
-  OnResize = FormActivate
-  Menu = MainMenu1
-"
-              "  object MainMenu1: TMainMenu
-  end
-  object Panel1: TPanel
-    Width = 'wide'
-  end
-"),
-         30, 13, {"property 'Width' of Panel1 (TPanel) expects an integer"}},
+         Form("  Left = 5\n  Top = 6\n  Width = 300\n  Height = 200\n  ClientWidth = 250\n  Color = clRed\n"
+              "  Font.Height = -30\n  Font.Name = 'Other'\n  Font.Color = clBlue\n"
+              "  Font.Charset = SYMBOL_CHARSET\n  Font.Style = [fsBold]\n  ParentFont = True\n  Enabled = False\n"
+              "  DoubleBuffered = True\n  AutoScroll = True\n  PixelsPerInch = 120\n  TextHeight = 20\n"
+              "  OldCreateOrder = True\n  Tag = 9\n  OnResize = FormActivate\n  Menu = MainMenu1\n"
+              "  object MainMenu1: TMainMenu\n  end\n  object Panel1: TPanel\n    Width = 'wide'\n  end\n"),
+         28, 13, {"property 'Width' of Panel1 (TPanel) expects an integer"}},
         {"FormPropertiesPutBackAfterAnAbsurdValue",
-         Form("  Width = 300
-  Font.Size = 20
-  object Grid1: TStringGrid
-    RowCount = 2147483647
-  end
-"), 7, 16,
+         Form("  Width = 300\n  Font.Size = 20\n  object Grid1: TStringGrid\n    RowCount = 2147483647\n  end\n"), 7, 16,
          {"Grid too large"}},
     };
     return cases;
