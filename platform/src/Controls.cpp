@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -24,16 +25,19 @@ bool SameBounds(const TControl& c, int left, int top, int width, int height)
     return c.Left() == left && c.Top() == top && c.Width() == width && c.Height() == height;
 }
 
+// least is 0 for a size, -MaxControlExtent for a position, LLONG_MIN for no lower bound.
 void CheckExtent(long long value, long long least, const char* what)
 {
     if (value < least || value > TControl::MaxControlExtent)
         throw ERangeError(std::string("Control ") + what + " out of range: " + std::to_string(value) + " (at most " +
-                          std::to_string(TControl::MaxControlExtent) + (least < 0 ? " either way)" : ")"));
+                          std::to_string(TControl::MaxControlExtent) +
+                          (least == -TControl::MaxControlExtent ? " either way)" : ")"));
 }
 
 // Frame plus client size, held to the limits before it becomes an int.
 int OuterSize(long long frame, long long client, const char* what)
 {
+    CheckExtent(client, LLONG_MIN, (std::string("client ") + what).c_str());
     long long size = std::max(frame + client, 0LL);
     CheckExtent(size, 0, what);
     return static_cast<int>(size);

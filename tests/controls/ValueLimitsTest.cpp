@@ -142,7 +142,7 @@ const std::vector<Refusal>& Refusals()
         {"ControlBoundsHeightJustOver", [](Objects& o) { o.panel->SetBounds(0, 0, 10, 1000001); }, &typeid(ERangeError),
          "Control height out of range"},
         {"FormClientWidthHuge", [](Objects& o) { o.form.SetClientWidth(INT_MAX); }, &typeid(ERangeError),
-         "Control width out of range"},
+         "Control client width out of range: 2147483647 (at most 1000000)"},
         {"ToolButtonHeightHuge", [](Objects& o) { o.bar->SetButtonHeight(INT_MAX); }, &typeid(ERangeError),
          "Tool button size out of range"},
         {"FontHeightMostNegative", [](Objects& o) { o.form.Font()->SetHeight(INT_MIN); }, &typeid(ERangeError),

@@ -292,7 +292,7 @@ const std::vector<BadLayout>& AbsurdCases()
          {"Control left out of range: -2147483648 (at most 1000000 either way)"}},
         {"ControlTopHuge", Object("Image1: TImage", "Top = 1000001"), 5, 11, {"Control top out of range"}},
         {"FormClientWidthHuge", Form("  ClientWidth = 2147483647\n"), 4, 17,
-         {"property 'ClientWidth' of Form1 (TBadForm) could not be set: Control width out of range"}},
+         {"property 'ClientWidth' of Form1 (TBadForm) could not be set: Control client width out of range: 2147483647"}},
         {"FormHeightHuge", Form("  Height = 99999999\n"), 4, 12, {"Control height out of range"}},
         {"ToolBarButtonWidthHuge", Object("ToolBar1: TToolBar", "ButtonWidth = 2147483647"), 5, 19,
          {"property 'ButtonWidth' of ToolBar1 (TToolBar)", "Tool button size out of range"}},
