@@ -1,6 +1,9 @@
 // A layout that cannot be applied is refused with one read error that names
 // the line and column to fix and what was wrong there, and leaves nothing
-// behind: no component, no filled field, no bound event on the form.
+// behind: no component, no filled field, no bound event on the form, and the
+// form's own properties as they were. Values no component can take (absurd
+// sizes and counts, pictures whose header claims a huge size) are such errors
+// too, never an attempt at the allocation they ask for.
 
 #include <ComCtrls.h>
 #include <ExtCtrls.h>
