@@ -237,9 +237,9 @@ TEST_F(ValueLimitsKept, ValuesClampedBeforeStayClamped)
     EXPECT_EQ(o.bar->ButtonWidth(), 0);
     o.list->SetHeight(INT_MIN);
     EXPECT_EQ(o.list->Height(), 1);
-    o.bitmap.SetSize(-1, 5);
+    o.bitmap.SetSize(-1, 5); // no width: an empty bitmap
     EXPECT_EQ(o.bitmap.Width(), 0);
-    EXPECT_EQ(o.bitmap.Height(), 5);
+    EXPECT_TRUE(o.bitmap.Empty());
 }
 
 } // namespace
