@@ -48,6 +48,8 @@ public:
     explicit TToolBar(TComponent* AOwner);
     ~TToolBar() override;
 
+    // The size of every button: 0 to MaxControlExtent (a negative value
+    // becomes 0, a larger one raises ERangeError).
     int ButtonWidth() const { return FButtonWidth; }
     void SetButtonWidth(int value);
     int ButtonHeight() const { return FButtonHeight; }

@@ -42,11 +42,18 @@ public:
     void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
     // Position in the parent's client area (screen coordinates for a window
     // that the window services made top-level); size of the whole control.
+    // Left and Top lie within -MaxControlExtent to MaxControlExtent, Width
+    // and Height are at most MaxControlExtent, so that sums of them stay in
+    // range: other values raise ERangeError and leave the control as it was.
+    // A negative size becomes 0.
+    static constexpr int MaxControlExtent = 1000000;
     virtual void SetBounds(int left, int top, int width, int height);
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
 
     virtual int ClientWidth() const;
     virtual int ClientHeight() const;
+    // Sizes the control so that its client area takes the value; the size
+    // that makes is held to the limits of SetBounds.
     void SetClientWidth(int value);
     void SetClientHeight(int value);
     TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }

@@ -168,9 +168,11 @@ void ReadComponentText(std::string_view text, TComponent* root, void* instance, 
 // filled and events bound to the form's published methods.
 //
 // Throws EReadError ("Layout error at line L, column C: ...") if the layout
-// cannot be read. Nothing is left behind then: the components read so far
-// are freed, the fields filled so far are cleared and the form's own events
-// are put back, so a form whose constructor fails this way is freed cleanly.
+// cannot be read, a value a component cannot take among the reasons (each
+// class documents its limits). Nothing is left behind then: the components
+// read so far are freed, the fields filled so far are cleared and the form's
+// own events and properties are put back, so the form is as it was before the
+// read and a form whose constructor fails this way is freed cleanly.
 template <class T>
 void ReadComponentFromText(std::string_view text, T* form, const TPublished<T>& published)
 {

@@ -83,6 +83,9 @@ public:
     const std::string& Name() const { return FName; }
     void SetName(const std::string& name);
     // Negative: the character height in pixels; positive: the cell height.
+    // At most MaxFontHeight pixels either way: a larger height (or a Size
+    // that makes one) raises ERangeError and leaves the font as it was.
+    static constexpr int MaxFontHeight = 4096;
     int Height() const { return FHeight; }
     void SetHeight(int height);
     // Points at 96 dots per inch.
@@ -110,9 +113,18 @@ private:
 // The pixel data behind a graphic (internal to the toolkit side).
 struct TGraphicData;
 
-// A picture in memory.
+// A picture in memory. A picture is at most MaxGraphicSide pixels a side and
+// MaxGraphicPixels pixels in all (256 MB at four bytes a pixel): a larger
+// size, asked for or claimed by a picture's header, raises ERangeError and
+// leaves the graphic as it was.
 class TGraphic : public TPersistent {
 public:
+    static constexpr int MaxGraphicSide = 16384;
+    static constexpr long long MaxGraphicPixels = 1LL << 26;
+    // Raises ERangeError for a size over the limits above; what names the
+    // picture in the message ("Bitmap").
+    static void CheckSize(long long width, long long height, const char* what);
+
     TGraphic();
     ~TGraphic() override;
     int Width() const;
@@ -142,10 +154,13 @@ public:
 class TBitmap : public TGraphic {
 public:
     std::string ClassName() const override { return "TBitmap"; }
-    // A picture of this size filled with the colour.
+    // A picture of this size filled with the colour. Negative sizes become
+    // 0; a size over the limits of TGraphic raises ERangeError.
     void SetSize(int width, int height, TColor fill = clWhite);
     void SetPixel(int x, int y, TColor color);
-    // Reads any picture format the toolkit knows (PNG, BMP, ...).
+    // Reads any picture format the toolkit knows (PNG, BMP, ...). Throws
+    // EInvalidGraphic if the data is not a picture, ERangeError if its size
+    // is over the limits of TGraphic; the bitmap is then unchanged.
     void LoadFromData(const std::vector<std::uint8_t>& bytes);
 };
 

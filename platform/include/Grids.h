@@ -51,8 +51,14 @@ public:
     explicit TStringGrid(TComponent* AOwner);
     ~TStringGrid() override;
 
-    // At least 1. Fewer columns than FixedCols + 1 lower FixedCols; cells
+    // Every cell is kept in memory, so a grid has at most MaxGridCount
+    // columns and as many rows, and at most MaxGridCells cells in all (for
+    // instance 100000 rows of 40 columns); a larger count raises
+    // EInvalidGridOperation and leaves the grid as it was. A count below 1
+    // becomes 1. Fewer columns than FixedCols + 1 lower FixedCols; cells
     // that fall outside are forgotten.
+    static constexpr int MaxGridCount = 100000;
+    static constexpr long long MaxGridCells = 4000000;
     int ColCount() const { return FColCount; }
     void SetColCount(int value);
     int RowCount() const { return FRowCount; }
@@ -62,7 +68,11 @@ public:
     void SetFixedCols(int value);
     int FixedRows() const { return FFixedRows; }
     void SetFixedRows(int value);
-    // Width and height of a cell, grid line not included.
+    // Width and height of a cell, grid line not included: 0 to
+    // MaxGridCellSize pixels (so that a full grid still measures less than
+    // 2^31 pixels). A negative value becomes 0; a larger one raises
+    // EInvalidGridOperation.
+    static constexpr int MaxGridCellSize = 10000;
     int DefaultColWidth() const { return FDefaultColWidth; }
     void SetDefaultColWidth(int value);
     int DefaultRowHeight() const { return FDefaultRowHeight; }
@@ -95,7 +105,8 @@ protected:
     void ColorChanged() override;
 
 private:
-    void ResizeCells();
+    void ResizeCells(int cols, int rows);
+    void CheckSize(int cols, int rows) const;
     void ChangeStructure();
     void CheckCell(int col, int row) const;
     void CurrentFromUser(int col, int row);

@@ -36,9 +36,12 @@ public:
     explicit TImageList(TComponent* AOwner);
     ~TImageList() override;
 
+    // Glyphs are 1 to MaxImageSize pixels a side: a smaller value becomes 1,
+    // a larger one raises ERangeError and leaves the list as it was. A new
+    // size empties the list, as the images no longer fit.
+    static constexpr int MaxImageSize = 1024;
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
-    // A new size empties the list, as the images no longer fit.
     void SetWidth(int value);
     void SetHeight(int value);
     int Count() const { return static_cast<int>(FImages.size()); }
@@ -53,7 +56,8 @@ public:
     void Clear();
     // Replaces the list with the glyphs of a PNG strip laid side by side,
     // Width × Height each: the form of the list's Bitmap in a layout.
-    // Throws EInvalidGraphic if the data is not a picture.
+    // Throws EInvalidGraphic if the data is not a picture, ERangeError if it
+    // is larger than a bitmap may be; the list is then unchanged.
     void LoadStrip(const std::vector<std::uint8_t>& png);
 
     void RegisterChanges(TChangeLink* link);
@@ -67,6 +71,9 @@ public:
 
 private:
     void Change();
+    // The bitmap cut into glyphs, as Add appends them.
+    std::vector<std::unique_ptr<TBitmap>> Cut(const TBitmap& image) const;
+    static int CheckSize(int value, const char* what);
 
     int FWidth = 16;
     int FHeight = 16;

@@ -237,6 +237,9 @@ TToolBar::~TToolBar()
 
 void TToolBar::SetButtonWidth(int value)
 {
+    if (value > MaxControlExtent)
+        throw ERangeError("Tool button size out of range: " + std::to_string(value) + " (at most " +
+                          std::to_string(MaxControlExtent) + ")");
     value = std::max(value, 0);
     if (value == FButtonWidth)
         return;
@@ -246,6 +249,9 @@ void TToolBar::SetButtonWidth(int value)
 
 void TToolBar::SetButtonHeight(int value)
 {
+    if (value > MaxControlExtent)
+        throw ERangeError("Tool button size out of range: " + std::to_string(value) + " (at most " +
+                          std::to_string(MaxControlExtent) + ")");
     value = std::max(value, 0);
     if (value == FButtonHeight)
         return;

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -22,6 +23,24 @@ public:
 bool SameBounds(const TControl& c, int left, int top, int width, int height)
 {
     return c.Left() == left && c.Top() == top && c.Width() == width && c.Height() == height;
+}
+
+// least is 0 for a size, -MaxControlExtent for a position, LLONG_MIN for no lower bound.
+void CheckExtent(long long value, long long least, const char* what)
+{
+    if (value < least || value > TControl::MaxControlExtent)
+        throw ERangeError(std::string("Control ") + what + " out of range: " + std::to_string(value) + " (at most " +
+                          std::to_string(TControl::MaxControlExtent) +
+                          (least == -TControl::MaxControlExtent ? " either way)" : ")"));
+}
+
+// Frame plus client size, held to the limits before it becomes an int.
+int OuterSize(long long frame, long long client, const char* what)
+{
+    CheckExtent(client, LLONG_MIN, (std::string("client ") + what).c_str());
+    long long size = std::max(frame + client, 0LL);
+    CheckExtent(size, 0, what);
+    return static_cast<int>(size);
 }
 
 } // namespace
@@ -73,8 +92,12 @@ void TControl::SetParent(TWinControl* parent)
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
+    CheckExtent(left, -MaxControlExtent, "left");
+    CheckExtent(top, -MaxControlExtent, "top");
     width = std::max(width, 0);
     height = std::max(height, 0);
+    CheckExtent(width, 0, "width");
+    CheckExtent(height, 0, "height");
     if (SameBounds(*this, left, top, width, height))
         return;
     bool resized = width != FWidth || height != FHeight;
@@ -120,8 +143,15 @@ void TControl::BoundsFromPeer()
 int TControl::ClientWidth() const { return FWidth; }
 int TControl::ClientHeight() const { return FHeight; }
 
-void TControl::SetClientWidth(int value) { SetWidth(FWidth - ClientWidth() + value); }
-void TControl::SetClientHeight(int value) { SetHeight(FHeight - ClientHeight() + value); }
+void TControl::SetClientWidth(int value)
+{
+    SetWidth(OuterSize(static_cast<long long>(FWidth) - ClientWidth(), value, "width"));
+}
+
+void TControl::SetClientHeight(int value)
+{
+    SetHeight(OuterSize(static_cast<long long>(FHeight) - ClientHeight(), value, "height"));
+}
 
 TPoint TControl::ClientOrigin() const
 {

@@ -17,7 +17,8 @@ void DrawBevel(QPainter& p, QRect& r, TBevelCut cut, int width)
     QColor light = ToQColor(clBtnHighlight), dark = ToQColor(clBtnShadow);
     if (cut == bvLowered)
         std::swap(light, dark);
-    for (int i = 0; i < width; ++i) {
+    // A bevel wider than the panel stops where nothing is left to draw.
+    for (int i = 0; i < width && r.width() > 0 && r.height() > 0; ++i) {
         if (cut != bvSpace) {
             p.setPen(light);
             p.drawLine(r.left(), r.top(), r.right(), r.top());

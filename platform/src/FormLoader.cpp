@@ -8,7 +8,11 @@
 
 #include <Controls.h>
 #include <FormStream.h>
+#include <Forms.h>
+#include <Graphics.h>
 #include <Menus.h>
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -50,13 +54,108 @@ struct StateAccess : TComponent {
 
 std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+struct RootControlState {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::string caption;
+    TColor color = 0;
+    bool parentColor = false;
+    TFont font;
+    bool parentFont = false;
+    bool enabled = true;
+};
+
+struct RootFormState {
+    TMainMenu* menu = nullptr;
+    bool autoScroll = false;
+    int pixelsPerInch = 0;
+    int textHeight = 0;
+    bool oldCreateOrder = false;
+};
+
+// What a layout may change on the root it reads into, kept so that a failed
+// read can put it back: every property the registry gives TComponent,
+// TControl and TForm (events are put back by the reader itself).
+class RootState {
+public:
+    explicit RootState(TComponent* root) : FRoot(root), FTag(root->Tag())
+    {
+        if (auto* control = dynamic_cast<TControl*>(root)) {
+            FControl.emplace();
+            RootControlState& c = *FControl;
+            c.left = control->Left();
+            c.top = control->Top();
+            c.width = control->Width();
+            c.height = control->Height();
+            c.caption = control->Caption();
+            c.color = control->Color();
+            c.parentColor = control->ParentColor();
+            c.font.Assign(control->Font());
+            c.parentFont = control->ParentFont();
+            c.enabled = control->Enabled();
+        }
+        if (auto* win = dynamic_cast<TWinControl*>(root))
+            FDoubleBuffered = win->DoubleBuffered();
+        if (auto* form = dynamic_cast<TForm*>(root)) {
+            FForm.emplace();
+            RootFormState& f = *FForm;
+            f.menu = form->Menu();
+            f.autoScroll = form->AutoScroll();
+            f.pixelsPerInch = form->PixelsPerInch();
+            f.textHeight = form->TextHeight();
+            f.oldCreateOrder = form->OldCreateOrder();
+        }
+    }
+
+    // Runs after the components the read made are gone, so a menu it set
+    // has already let go of the form. A resize here raises no OnResize: the
+    // form is being put back, not resized.
+    void Restore() noexcept
+    {
+        FRoot->SetTag(FTag);
+        if (auto* control = dynamic_cast<TControl*>(FRoot); control && FControl) {
+            const RootControlState& c = *FControl;
+            TNotifyEvent onResize = control->OnResize;
+            control->OnResize = {};
+            try {
+                control->SetBounds(c.left, c.top, c.width, c.height);
+            } catch (const Exception&) {
+                // The bounds it had were its own; nothing better to go back to.
+            }
+            control->OnResize = onResize;
+            control->SetCaption(c.caption);
+            control->Font()->Assign(&c.font);
+            control->SetParentFont(c.parentFont);
+            control->SetColor(c.color);
+            control->SetParentColor(c.parentColor);
+            control->SetEnabled(c.enabled);
+        }
+        if (auto* win = dynamic_cast<TWinControl*>(FRoot))
+            win->SetDoubleBuffered(FDoubleBuffered);
+        if (auto* form = dynamic_cast<TForm*>(FRoot); form && FForm) {
+            const RootFormState& f = *FForm;
+            form->SetMenu(f.menu);
+            form->SetAutoScroll(f.autoScroll);
+            form->SetPixelsPerInch(f.pixelsPerInch);
+            form->SetTextHeight(f.textHeight);
+            form->SetOldCreateOrder(f.oldCreateOrder);
+        }
+    }
+
+private:
+    TComponent* FRoot;
+    int FTag;
+    std::optional<RootControlState> FControl;
+    bool FDoubleBuffered = false;
+    std::optional<RootFormState> FForm;
+};
+
 // "Image1 (TImage)"
 std::string Describe(const formtext::Object& object) { return object.name + " (" + object.className + ")"; }
 
 class FormReader final : public formstream::Reader {
 public:
     FormReader(TComponent* root, void* instance, const TPublishedTable& table)
-        : FRoot(root), FInstance(instance), FTable(table), FOldRootName(root->Name())
+        : FRoot(root), FInstance(instance), FTable(table), FOldRootName(root->Name()), FOldRoot(root)
     {
     }
 
@@ -87,7 +186,8 @@ public:
     }
 
     // After a failed read: frees what was made and puts back what was changed
-    // on the form, so the form (if its constructor is failing) dies cleanly.
+    // on the form, so that the form is as it was before the read (and, if
+    // its constructor is failing, dies cleanly).
     void Undo() noexcept
     {
         for (const TPublishedMember* field : FFilled)
@@ -97,6 +197,7 @@ public:
         // Last made first: children go before the controls that hold them.
         for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
             delete *it;
+        FOldRoot.Restore();
         StateAccess::Clear(FRoot, csLoading | csReading);
         try {
             FRoot->SetName(FOldRootName);
@@ -339,6 +440,7 @@ private:
     void* FInstance;
     const TPublishedTable& FTable;
     std::string FOldRootName;
+    RootState FOldRoot;
 
     // What is being set, for messages.
     const formtext::Object* FObject = nullptr;

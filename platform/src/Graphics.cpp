@@ -112,6 +112,9 @@ void TFont::SetName(const std::string& name)
 
 void TFont::SetHeight(int height)
 {
+    if (height > MaxFontHeight || height < -MaxFontHeight)
+        throw ERangeError("Font height out of range: " + std::to_string(height) + " (at most " +
+                          std::to_string(MaxFontHeight) + " pixels either way)");
     if (height != FHeight) {
         FHeight = height;
         Changed();
@@ -125,7 +128,11 @@ int TFont::Size() const
 
 void TFont::SetSize(int points)
 {
-    SetHeight(-static_cast<int>(std::lround(points * 96.0 / 72.0)));
+    double pixels = std::round(points * 96.0 / 72.0);
+    if (std::abs(pixels) > MaxFontHeight)
+        throw ERangeError("Font size out of range: " + std::to_string(points) + " points (at most " +
+                          std::to_string(MaxFontHeight * 72 / 96) + " either way)");
+    SetHeight(-static_cast<int>(pixels));
 }
 
 void TFont::SetColor(TColor color)
@@ -201,10 +208,21 @@ void TGraphic::Changed()
         OnChange(this);
 }
 
+void TGraphic::CheckSize(long long width, long long height, const char* what)
+{
+    if (width > MaxGraphicSide || height > MaxGraphicSide || width * height > MaxGraphicPixels)
+        throw ERangeError(std::string(what) + " too large: " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels (at most " + std::to_string(MaxGraphicSide) + " a side and " +
+                          std::to_string(MaxGraphicPixels) + " in all)");
+}
+
 void TBitmap::SetSize(int width, int height, TColor fill)
 {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    CheckSize(width, height, "Bitmap");
     // Colours carry no alpha: a bitmap is opaque, which lets it hide what lies under it.
-    QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(ToQColor(fill));
     Data().image = std::move(image);
     Changed();
@@ -219,10 +237,35 @@ void TBitmap::SetPixel(int x, int y, TColor color)
     Changed();
 }
 
+namespace {
+
+// Reads a picture, refusing one whose header claims a size over the limits
+// before any pixel memory is taken. format is empty to go by the content.
+QImage ReadPicture(const std::uint8_t* data, std::size_t size, const char* format, const char* what, QString& error)
+{
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    // The toolkit's own ceiling, in megabytes, kept at ours whatever its default.
+    reader.setAllocationLimit(static_cast<int>(TGraphic::MaxGraphicPixels * 4 / (1024 * 1024)));
+    if (QSize claimed = reader.size(); claimed.isValid())
+        TGraphic::CheckSize(claimed.width(), claimed.height(), what);
+    QImage image = reader.read();
+    if (image.isNull())
+        error = reader.errorString();
+    else
+        TGraphic::CheckSize(image.width(), image.height(), what);
+    return image;
+}
+
+} // namespace
+
 void TBitmap::LoadFromData(const std::vector<std::uint8_t>& bytes)
 {
-    QImage image;
-    if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size())))
+    QString error;
+    QImage image = ReadPicture(bytes.data(), bytes.size(), "", "Picture", error);
+    if (image.isNull())
         throw EInvalidGraphic("Bitmap image is not valid");
     Data().image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     Changed();
@@ -230,15 +273,13 @@ void TBitmap::LoadFromData(const std::vector<std::uint8_t>& bytes)
 
 void TJPEGImage::LoadFromData(const std::vector<std::uint8_t>& jfif)
 {
-    QByteArray bytes(reinterpret_cast<const char*>(jfif.data()), static_cast<qsizetype>(jfif.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    QImage image = reader.read();
+    QString error;
+    QImage image = ReadPicture(jfif.data(), jfif.size(), "jpeg", "JPEG picture", error);
     if (image.isNull())
-        throw EInvalidGraphic("JPEG error: " + reader.errorString().toStdString());
+        throw EInvalidGraphic("JPEG error: " + error.toStdString());
+    image = image.convertToFormat(QImage::Format_RGB32);
     FStream = jfif;
-    Data().image = image.convertToFormat(QImage::Format_RGB32);
+    Data().image = std::move(image);
     Changed();
 }
 

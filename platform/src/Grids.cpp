@@ -230,9 +230,9 @@ public:
             return;
         const QRect area = viewport()->geometry();
         int fixedWidth = 0, fixedHeight = 0;
-        for (int c = 0; c < std::min(grid->FixedCols(), model->columnCount({})); ++c)
+        for (int c = 0; c < std::min(grid->FixedCols(), model->columnCount({})) && fixedWidth < area.width(); ++c)
             fixedWidth += columnWidth(c);
-        for (int r = 0; r < std::min(grid->FixedRows(), model->rowCount({})); ++r)
+        for (int r = 0; r < std::min(grid->FixedRows(), model->rowCount({})) && fixedHeight < area.height(); ++r)
             fixedHeight += rowHeight(r);
         fixedWidth = std::min(fixedWidth, area.width());
         fixedHeight = std::min(fixedHeight, area.height());
@@ -386,7 +386,7 @@ TStringGrid::TStringGrid(TComponent* AOwner) : TWinControl(AOwner)
     FHeight = 120;
     TControl::SetColor(clWindow);
     SetTabStop(true);
-    ResizeCells();
+    ResizeCells(FColCount, FRowCount);
 }
 
 TStringGrid::~TStringGrid()
@@ -397,11 +397,34 @@ TStringGrid::~TStringGrid()
     DestroyHandle();
 }
 
-void TStringGrid::ResizeCells()
+void TStringGrid::CheckSize(int cols, int rows) const
 {
-    FCells.resize(static_cast<size_t>(FRowCount));
-    for (auto& row : FCells)
-        row.resize(static_cast<size_t>(FColCount));
+    if (cols > MaxGridCount)
+        throw EInvalidGridOperation("Grid too large: " + std::to_string(cols) + " columns (at most " +
+                                    std::to_string(MaxGridCount) + ")");
+    if (rows > MaxGridCount)
+        throw EInvalidGridOperation("Grid too large: " + std::to_string(rows) + " rows (at most " +
+                                    std::to_string(MaxGridCount) + ")");
+    if (static_cast<long long>(cols) * rows > MaxGridCells)
+        throw EInvalidGridOperation("Grid too large: " + std::to_string(cols) + " columns by " + std::to_string(rows) +
+                                    " rows make more than " + std::to_string(MaxGridCells) + " cells");
+}
+
+// Allocates first, so that running out of memory leaves the grid as it was.
+void TStringGrid::ResizeCells(int cols, int rows)
+{
+    std::vector<std::vector<std::string>> cells(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        auto& row = cells[static_cast<size_t>(r)];
+        row.reserve(static_cast<size_t>(cols));
+        if (static_cast<size_t>(r) < FCells.size()) {
+            auto& old = FCells[static_cast<size_t>(r)];
+            for (int c = 0; c < cols && static_cast<size_t>(c) < old.size(); ++c)
+                row.push_back(std::move(old[static_cast<size_t>(c)]));
+        }
+        row.resize(static_cast<size_t>(cols));
+    }
+    FCells = std::move(cells);
 }
 
 void TStringGrid::SetColCount(int value)
@@ -409,9 +432,10 @@ void TStringGrid::SetColCount(int value)
     value = std::max(value, 1);
     if (value == FColCount)
         return;
+    CheckSize(value, FRowCount);
+    ResizeCells(value, FRowCount);
     FColCount = value;
     FFixedCols = std::min(FFixedCols, value - 1);
-    ResizeCells();
     ChangeStructure();
 }
 
@@ -420,9 +444,10 @@ void TStringGrid::SetRowCount(int value)
     value = std::max(value, 1);
     if (value == FRowCount)
         return;
+    CheckSize(FColCount, value);
+    ResizeCells(FColCount, value);
     FRowCount = value;
     FFixedRows = std::min(FFixedRows, value - 1);
-    ResizeCells();
     ChangeStructure();
 }
 
@@ -465,6 +490,9 @@ void TStringGrid::ChangeStructure()
 
 void TStringGrid::SetDefaultColWidth(int value)
 {
+    if (value > MaxGridCellSize)
+        throw EInvalidGridOperation("Grid cell size too large: " + std::to_string(value) + " pixels (at most " +
+                                    std::to_string(MaxGridCellSize) + ")");
     value = std::max(value, 0);
     if (value == FDefaultColWidth)
         return;
@@ -475,6 +503,9 @@ void TStringGrid::SetDefaultColWidth(int value)
 
 void TStringGrid::SetDefaultRowHeight(int value)
 {
+    if (value > MaxGridCellSize)
+        throw EInvalidGridOperation("Grid cell size too large: " + std::to_string(value) + " pixels (at most " +
+                                    std::to_string(MaxGridCellSize) + ")");
     value = std::max(value, 0);
     if (value == FDefaultRowHeight)
         return;

@@ -22,9 +22,17 @@ TImageList::~TImageList()
     FLinks.clear();
 }
 
+int TImageList::CheckSize(int value, const char* what)
+{
+    if (value > MaxImageSize)
+        throw ERangeError(std::string("Image list ") + what + " too large: " + std::to_string(value) +
+                          " pixels (at most " + std::to_string(MaxImageSize) + ")");
+    return std::max(value, 1);
+}
+
 void TImageList::SetWidth(int value)
 {
-    value = std::max(value, 1);
+    value = CheckSize(value, "width");
     if (value == FWidth)
         return;
     FWidth = value;
@@ -34,7 +42,7 @@ void TImageList::SetWidth(int value)
 
 void TImageList::SetHeight(int value)
 {
-    value = std::max(value, 1);
+    value = CheckSize(value, "height");
     if (value == FHeight)
         return;
     FHeight = value;
@@ -42,11 +50,12 @@ void TImageList::SetHeight(int value)
     Change();
 }
 
-int TImageList::Add(const TBitmap& image)
+std::vector<std::unique_ptr<TBitmap>> TImageList::Cut(const TBitmap& image) const
 {
-    int first = Count();
     const QImage& source = ImageOf(image);
     int pieces = std::max(1, source.width() / FWidth);
+    std::vector<std::unique_ptr<TBitmap>> glyphs;
+    glyphs.reserve(static_cast<size_t>(pieces));
     for (int i = 0; i < pieces; ++i) {
         // A source smaller than the cell leaves the rest transparent.
         QImage cell(FWidth, FHeight, QImage::Format_ARGB32);
@@ -58,8 +67,18 @@ int TImageList::Add(const TBitmap& image)
         }
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->Data().image = std::move(cell);
-        FImages.push_back(std::move(bitmap));
+        glyphs.push_back(std::move(bitmap));
     }
+    return glyphs;
+}
+
+int TImageList::Add(const TBitmap& image)
+{
+    int first = Count();
+    std::vector<std::unique_ptr<TBitmap>> glyphs = Cut(image);
+    FImages.reserve(FImages.size() + glyphs.size());
+    for (auto& glyph : glyphs)
+        FImages.push_back(std::move(glyph));
     Change();
     return first;
 }
@@ -100,9 +119,9 @@ void TImageList::LoadStrip(const std::vector<std::uint8_t>& png)
 {
     TBitmap strip;
     strip.LoadFromData(png);
-    FImages.clear();
-    // Add reports the change once, for the whole strip.
-    Add(strip);
+    FImages = Cut(strip);
+    // One change for the whole strip.
+    Change();
 }
 
 void TImageList::RegisterChanges(TChangeLink* link)

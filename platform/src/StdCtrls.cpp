@@ -403,7 +403,7 @@ void TScrollBar::SetParams(int position, int min, int max)
     FMin = min;
     FMax = max;
     FPosition = position;
-    FPageSize = std::min(FPageSize, max - min + 1);
+    FPageSize = static_cast<int>(std::min<long long>(FPageSize, static_cast<long long>(max) - min + 1));
     PushRange();
     if (moved && OnChange)
         OnChange(this);
@@ -411,7 +411,7 @@ void TScrollBar::SetParams(int position, int min, int max)
 
 void TScrollBar::SetPageSize(int value)
 {
-    value = std::clamp(value, 0, FMax - FMin + 1);
+    value = static_cast<int>(std::clamp<long long>(value, 0, static_cast<long long>(FMax) - FMin + 1));
     if (value == FPageSize)
         return;
     FPageSize = value;
@@ -459,7 +459,7 @@ void TScrollBar::PushRange()
     FPushing = true;
     bar->setOrientation(FKind == sbVertical ? Qt::Vertical : Qt::Horizontal);
     // The thumb covers PageSize of the range, so it stops PageSize - 1 short of Max.
-    bar->setRange(FMin, FPageSize > 0 ? std::max(FMin, FMax - FPageSize + 1) : FMax);
+    bar->setRange(FMin, FPageSize > 0 ? std::max(FMin, FMax - (FPageSize - 1)) : FMax);
     bar->setSingleStep(FSmallChange);
     bar->setPageStep(FPageSize > 0 ? FPageSize : FLargeChange);
     bar->setValue(FPosition);

@@ -1,14 +1,25 @@
 // A layout that cannot be applied is refused with one read error that names
 // the line and column to fix and what was wrong there, and leaves nothing
-// behind: no component, no filled field, no bound event on the form.
+// behind: no component, no filled field, no bound event on the form, and the
+// form's own properties as they were. Values no component can take (absurd
+// sizes and counts, pictures whose header claims a huge size) are such errors
+// too, never an attempt at the allocation they ask for.
 
+#include <ComCtrls.h>
 #include <ExtCtrls.h>
 #include <FormStream.h>
 #include <Forms.h>
+#include <Grids.h>
+#include <ImgList.h>
 #include <Menus.h>
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -182,12 +193,188 @@ const std::vector<BadLayout>& Cases()
     return cases;
 }
 
+// ---- Values no component can take ------------------------------------------
+// Each must end as the read error at the value, never as an attempt to
+// allocate what it asks for.
+
+std::string Hex(const std::vector<unsigned char>& bytes)
+{
+    std::string hex;
+    for (unsigned char b : bytes) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02X", b);
+        hex += two;
+    }
+    return hex;
+}
+
+void PutLE(std::vector<unsigned char>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+// A real 8 x 8 JPEG whose frame header then claims width x height.
+std::vector<unsigned char> JpegClaiming(int width, int height)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor(10, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPG", 90))
+        throw std::runtime_error("cannot write a JPEG");
+    std::vector<unsigned char> jpeg(bytes.begin(), bytes.end());
+    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) { // start of frame: length, precision, height, width
+            jpeg[i + 5] = static_cast<unsigned char>(height >> 8);
+            jpeg[i + 6] = static_cast<unsigned char>(height);
+            jpeg[i + 7] = static_cast<unsigned char>(width >> 8);
+            jpeg[i + 8] = static_cast<unsigned char>(width);
+            return jpeg;
+        }
+    throw std::runtime_error("no frame header in the JPEG");
+}
+
+// A real 4 x 4 BMP whose info header then claims width x height.
+std::vector<unsigned char> BmpClaiming(int width, int height)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(QColor(10, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "BMP"))
+        throw std::runtime_error("cannot write a BMP");
+    std::vector<unsigned char> bmp(bytes.begin(), bytes.end());
+    for (int i = 0; i < 4; ++i) {
+        bmp[18 + i] = static_cast<unsigned char>(width >> (8 * i));
+        bmp[22 + i] = static_cast<unsigned char>(height >> (8 * i));
+    }
+    return bmp;
+}
+
+// Picture.Data for a graphic class: its name, then a length and the stream.
+std::string PictureData(const std::string& className, const std::vector<unsigned char>& stream)
+{
+    std::vector<unsigned char> data{static_cast<unsigned char>(className.size())};
+    data.insert(data.end(), className.begin(), className.end());
+    PutLE(data, static_cast<std::uint32_t>(stream.size()), 4);
+    data.insert(data.end(), stream.begin(), stream.end());
+    return "{" + Hex(data) + "}";
+}
+
+std::string Object(const std::string& header, const std::string& line)
+{
+    return Form("  object " + header + "\n    " + line + "\n  end\n");
+}
+
+const std::vector<BadLayout>& AbsurdCases()
+{
+    static const std::vector<BadLayout> cases = {
+        // Grids keep every cell: at most 100000 columns or rows, 4000000 cells.
+        {"GridColCountHuge", Object("Grid1: TStringGrid", "ColCount = 2147483647"), 5, 16,
+         {"property 'ColCount' of Grid1 (TStringGrid) could not be set: Grid too large: 2147483647 columns "
+          "(at most 100000)"}},
+        {"GridRowCountHuge", Object("Grid1: TStringGrid", "RowCount = 2147483647"), 5, 16,
+         {"property 'RowCount' of Grid1 (TStringGrid) could not be set: Grid too large: 2147483647 rows"}},
+        {"GridColCountJustOver", Object("Grid1: TStringGrid", "ColCount = 100001"), 5, 16, {"100001 columns"}},
+        {"GridTooManyCells", Form("  object Grid1: TStringGrid\n    ColCount = 100000\n    RowCount = 41\n  end\n"), 6,
+         16, {"property 'RowCount'", "100000 columns by 41 rows make more than 4000000 cells"}},
+        {"GridColWidthHuge", Object("Grid1: TStringGrid", "DefaultColWidth = 1000000"), 5, 23,
+         {"property 'DefaultColWidth'", "Grid cell size too large: 1000000 pixels (at most 10000)"}},
+        {"GridRowHeightHuge", Object("Grid1: TStringGrid", "DefaultRowHeight = 2147483647"), 5, 24,
+         {"property 'DefaultRowHeight'", "Grid cell size too large"}},
+
+        // Control bounds stay within a million pixels, so that sums of them stay in range.
+        {"ControlWidthHuge", Object("Panel1: TPanel", "Width = 2147483647"), 5, 13,
+         {"property 'Width' of Panel1 (TPanel) could not be set: Control width out of range: 2147483647 "
+          "(at most 1000000)"}},
+        {"ControlHeightJustOver", Object("Panel1: TPanel", "Height = 1000001"), 5, 14, {"Control height out of range"}},
+        {"ControlLeftHugeNegative", Object("Panel1: TPanel", "Left = -2147483648"), 5, 12,
+         {"Control left out of range: -2147483648 (at most 1000000 either way)"}},
+        {"ControlTopHuge", Object("Image1: TImage", "Top = 1000001"), 5, 11, {"Control top out of range"}},
+        {"FormClientWidthHuge", Form("  ClientWidth = 2147483647\n"), 4, 17,
+         {"property 'ClientWidth' of Form1 (TBadForm) could not be set: Control client width out of range: 2147483647"}},
+        {"FormHeightHuge", Form("  Height = 99999999\n"), 4, 12, {"Control height out of range"}},
+        {"ToolBarButtonWidthHuge", Object("ToolBar1: TToolBar", "ButtonWidth = 2147483647"), 5, 19,
+         {"property 'ButtonWidth' of ToolBar1 (TToolBar)", "Tool button size out of range"}},
+
+        // Fonts: at most 4096 pixels either way.
+        {"FontHeightMostNegative", Form("  Font.Height = -2147483648\n"), 4, 17,
+         {"property 'Font.Height' of Form1 (TBadForm) could not be set: Font height out of range"}},
+        {"FontSizeHuge", Object("Memo1: TMemo", "Font.Size = 2147483647"), 5, 17, {"Font size out of range"}},
+
+        // Glyphs at most 1024 pixels a side.
+        {"ImageListWidthHuge", Object("ImageList1: TImageList", "Width = 2147483647"), 5, 13,
+         {"property 'Width' of ImageList1 (TImageList) could not be set: Image list width too large"}},
+        {"ImageListHeightJustOver", Object("ImageList1: TImageList", "Height = 1025"), 5, 14,
+         {"Image list height too large: 1025 pixels (at most 1024)"}},
+
+        // Pictures: at most 16384 pixels a side and 2^26 in all, refused from the header.
+        {"JpegHeaderHuge", Object("Image1: TImage", "Picture.Data = " + PictureData("TJPEGImage", JpegClaiming(65000, 65000))),
+         5, 20,
+         {"property 'Picture.Data' of Image1 (TImage) could not be set: JPEG picture too large: 65000 x 65000 pixels "
+          "(at most 16384 a side and 67108864 in all)"}},
+        {"JpegHeaderOverThePixelCount",
+         Object("Image1: TImage", "Picture.Data = " + PictureData("TJPEGImage", JpegClaiming(9000, 9000))), 5, 20,
+         {"JPEG picture too large: 9000 x 9000 pixels"}},
+        {"BitmapHeaderHuge", Object("Image1: TImage", "Picture.Data = " + PictureData("TBitmap", BmpClaiming(20000, 10000))),
+         5, 20, {"could not be set: Picture too large: 20000 x 10000 pixels"}},
+        {"BitmapHeaderOverThePixelCount",
+         Object("Image1: TImage", "Picture.Data = " + PictureData("TBitmap", BmpClaiming(16000, 16000))), 5, 20,
+         {"Picture too large: 16000 x 16000 pixels"}},
+        {"GlyphStripHeaderHuge", Object("ImageList1: TImageList", "Bitmap = {" + Hex(BmpClaiming(20000, 16)) + "}"), 5, 14,
+         {"property 'Bitmap' of ImageList1 (TImageList) could not be set: Picture too large: 20000 x 16 pixels"}},
+    };
+    return cases;
+}
+
+// ---- The form's own properties ---------------------------------------------
+
+// Every property of the form itself a layout can set, then an error: the
+// form must get all of them back.
+const std::vector<BadLayout>& RootCases()
+{
+    static const std::vector<BadLayout> cases = {
+        {"FormPropertiesPutBack",
+         Form("  Left = 5\n  Top = 6\n  Width = 300\n  Height = 200\n  ClientWidth = 250\n  Color = clRed\n"
+              "  Font.Height = -30\n  Font.Name = 'Other'\n  Font.Color = clBlue\n"
+              "  Font.Charset = SYMBOL_CHARSET\n  Font.Style = [fsBold]\n  ParentFont = True\n  Enabled = False\n"
+              "  DoubleBuffered = True\n  AutoScroll = True\n  PixelsPerInch = 120\n  TextHeight = 20\n"
+              "  OldCreateOrder = True\n  Tag = 9\n  OnResize = FormActivate\n  Menu = MainMenu1\n"
+              "  object MainMenu1: TMainMenu\n  end\n  object Panel1: TPanel\n    Width = 'wide'\n  end\n"),
+         28, 13, {"property 'Width' of Panel1 (TPanel) expects an integer"}},
+        {"FormPropertiesPutBackAfterAnAbsurdValue",
+         Form("  Width = 300\n  Font.Size = 20\n  object Grid1: TStringGrid\n    RowCount = 2147483647\n  end\n"), 7, 16,
+         {"Grid too large"}},
+    };
+    return cases;
+}
+
+// The form as a layout can change it, for comparing before and after.
+std::string FormState(TBadForm& form)
+{
+    const TFont& f = *form.Font();
+    return "bounds " + std::to_string(form.Left()) + "," + std::to_string(form.Top()) + " " +
+           std::to_string(form.Width()) + "x" + std::to_string(form.Height()) + " caption '" + form.Caption() +
+           "' color " + std::to_string(form.Color()) + " parentColor " + std::to_string(form.ParentColor()) + " font '" +
+           f.Name() + "' " + std::to_string(f.Height()) + " " + std::to_string(f.Color()) + " " +
+           std::to_string(f.Charset()) + " " + std::to_string(f.Style()) + " parentFont " +
+           std::to_string(form.ParentFont()) + " enabled " + std::to_string(form.Enabled()) + " doubleBuffered " +
+           std::to_string(form.DoubleBuffered()) + " autoScroll " + std::to_string(form.AutoScroll()) + " ppi " +
+           std::to_string(form.PixelsPerInch()) + " textHeight " + std::to_string(form.TextHeight()) +
+           " oldCreateOrder " + std::to_string(form.OldCreateOrder()) + " tag " + std::to_string(form.Tag()) +
+           " onResize " + std::to_string(form.OnResize.Assigned());
+}
+
 class LoaderErrors : public ::testing::TestWithParam<BadLayout> {};
 
 TEST_P(LoaderErrors, NamesThePlaceAndLeavesNothingBehind)
 {
     const BadLayout& c = GetParam();
     TBadForm form(nullptr);
+    const std::string before = FormState(form);
     try {
         ReadComponentFromText(c.text, &form, TBadForm::Published());
         FAIL() << "no error for:\n" << c.text;
@@ -209,9 +396,14 @@ TEST_P(LoaderErrors, NamesThePlaceAndLeavesNothingBehind)
     EXPECT_FALSE(form.OnActivate.Assigned());
     EXPECT_EQ(form.Name(), "");
     EXPECT_EQ(form.ComponentState() & (csLoading | csReading), 0u);
+    EXPECT_EQ(FormState(form), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LoaderErrors, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<BadLayout>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(AbsurdValues, LoaderErrors, ::testing::ValuesIn(AbsurdCases()),
+                         [](const ::testing::TestParamInfo<BadLayout>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(FormItself, LoaderErrors, ::testing::ValuesIn(RootCases()),
                          [](const ::testing::TestParamInfo<BadLayout>& p) { return std::string(p.param.name); });
 
 // ---- A form whose constructor fails -----------------------------------------
@@ -294,6 +486,57 @@ TEST(LoaderConstructorFailure, AnErrorFromLoadedUndoesTheReadToo)
                                        TLoadedThrows::Published()),
                  EInvalidOperation);
     EXPECT_EQ(form.ComponentCount(), 0);
+}
+
+// ---- Values the class library clamps ---------------------------------------
+
+class TClampForm : public TForm {
+public:
+    explicit TClampForm(TComponent* owner) : TForm(owner) {}
+    static const TPublished<TClampForm>& Published()
+    {
+        static const TPublished<TClampForm> table("TClampForm", {});
+        return table;
+    }
+};
+
+TEST(LoaderClampedValues, StillLoadAsStoredLayoutsExpect)
+{
+    TClampForm form(nullptr);
+    ReadComponentFromText(R"(object F: TClampForm
+  object Panel1: TPanel
+    Left = -40
+    Width = -5
+    Height = -2147483648
+  end
+  object Grid1: TStringGrid
+    ColCount = 0
+    RowCount = -2147483648
+    DefaultColWidth = -1
+  end
+  object ImageList1: TImageList
+    Width = 0
+    Height = -7
+  end
+  object ToolBar1: TToolBar
+    ButtonWidth = -2147483648
+  end
+end)",
+                          &form, TClampForm::Published());
+    auto* panel = dynamic_cast<TPanel*>(form.FindComponent("Panel1"));
+    auto* grid = dynamic_cast<TStringGrid*>(form.FindComponent("Grid1"));
+    auto* list = dynamic_cast<TImageList*>(form.FindComponent("ImageList1"));
+    auto* bar = dynamic_cast<TToolBar*>(form.FindComponent("ToolBar1"));
+    ASSERT_TRUE(panel && grid && list && bar);
+    EXPECT_EQ(panel->Left(), -40);
+    EXPECT_EQ(panel->Width(), 0);
+    EXPECT_EQ(panel->Height(), 0);
+    EXPECT_EQ(grid->ColCount(), 1);
+    EXPECT_EQ(grid->RowCount(), 1);
+    EXPECT_EQ(grid->DefaultColWidth(), 0);
+    EXPECT_EQ(list->Width(), 1);
+    EXPECT_EQ(list->Height(), 1);
+    EXPECT_EQ(bar->ButtonWidth(), 0);
 }
 
 } // namespace

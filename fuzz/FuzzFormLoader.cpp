@@ -1,0 +1,192 @@
+// libFuzzer target for the form loader: every input is read, as a layout,
+// into a fresh form of a test class on the offscreen platform, so that the
+// components are made and every setter runs for real.
+//
+// Any input must end in a loaded form or in an EReadError; anything else (a
+// crash, a sanitizer report, another exception, a leak, an allocation over
+// the fuzzer's memory limit, a hang) is a finding. On a read error:
+//  - the message names a line and column inside the text, in valid UTF-8;
+//  - the form is as it was before the read: no component, no filled field,
+//    no bound event, and its own properties and name unchanged.
+
+#include "FuzzOracles.h"
+#include "Peer.h"
+
+#include <ComCtrls.h>
+#include <ExtCtrls.h>
+#include <FormStream.h>
+#include <Forms.h>
+#include <Grids.h>
+#include <ImgList.h>
+#include <Menus.h>
+#include <StdCtrls.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+namespace {
+
+using fuzzoracle::CheckError;
+using fuzzoracle::Finding;
+
+// The demonstration form's published members, and a panel, so that the
+// shipped layout and its variations fill fields and bind events.
+class TForm1 : public TForm {
+public:
+    TImage* Image1 = nullptr;
+    TMemo* Memo1 = nullptr;
+    TScrollBar* ScrollBar1 = nullptr;
+    TStringGrid* StringGrid1 = nullptr;
+    TToolBar* ToolBar1 = nullptr;
+    TToolButton* ToolButton1 = nullptr;
+    TImageList* ImageList1 = nullptr;
+    TToolButton* ToolButton2 = nullptr;
+    TToolButton* ToolButton3 = nullptr;
+    TImage* Image2 = nullptr;
+    TImage* Image3 = nullptr;
+    TScrollBar* ScrollBar2 = nullptr;
+    TScrollBar* ScrollBar3 = nullptr;
+    TStaticText* StaticText1 = nullptr;
+    TStaticText* StaticText2 = nullptr;
+    TStaticText* StaticText3 = nullptr;
+    TStaticText* StaticText4 = nullptr;
+    TStaticText* StaticText5 = nullptr;
+    TMainMenu* MainMenu1 = nullptr;
+    TMenuItem* N1 = nullptr;
+    TMenuItem* N2 = nullptr;
+    TMenuItem* N3 = nullptr;
+    TMenuItem* N4 = nullptr;
+    TPanel* Panel1 = nullptr;
+
+    explicit TForm1(TComponent* owner) : TForm(owner) {}
+
+    void FormDestroy(TObject*) {}
+    void FormActivate(TObject*) {}
+    void ScrollBar1Change(TObject*) {}
+    void ScrollBar2Change(TObject*) {}
+    void ScrollBar3Change(TObject*) {}
+    void N2Click(TObject*) {}
+    void N4Click(TObject*) {}
+
+    static const TPublished<TForm1>& Published()
+    {
+        static const TPublished<TForm1> table("TForm1", {
+            Field<&TForm1::Image1>("Image1"), Field<&TForm1::Memo1>("Memo1"),
+            Field<&TForm1::ScrollBar1>("ScrollBar1"), Field<&TForm1::StringGrid1>("StringGrid1"),
+            Field<&TForm1::ToolBar1>("ToolBar1"), Field<&TForm1::ToolButton1>("ToolButton1"),
+            Field<&TForm1::ImageList1>("ImageList1"), Field<&TForm1::ToolButton2>("ToolButton2"),
+            Field<&TForm1::ToolButton3>("ToolButton3"), Field<&TForm1::Image2>("Image2"),
+            Field<&TForm1::Image3>("Image3"), Field<&TForm1::ScrollBar2>("ScrollBar2"),
+            Field<&TForm1::ScrollBar3>("ScrollBar3"), Field<&TForm1::StaticText1>("StaticText1"),
+            Field<&TForm1::StaticText2>("StaticText2"), Field<&TForm1::StaticText3>("StaticText3"),
+            Field<&TForm1::StaticText4>("StaticText4"), Field<&TForm1::StaticText5>("StaticText5"),
+            Field<&TForm1::MainMenu1>("MainMenu1"), Field<&TForm1::N1>("N1"), Field<&TForm1::N2>("N2"),
+            Field<&TForm1::N3>("N3"), Field<&TForm1::N4>("N4"), Field<&TForm1::Panel1>("Panel1"),
+            Method<&TForm1::FormDestroy>("FormDestroy"), Method<&TForm1::FormActivate>("FormActivate"),
+            Method<&TForm1::ScrollBar1Change>("ScrollBar1Change"),
+            Method<&TForm1::ScrollBar2Change>("ScrollBar2Change"),
+            Method<&TForm1::ScrollBar3Change>("ScrollBar3Change"), Method<&TForm1::N2Click>("N2Click"),
+            Method<&TForm1::N4Click>("N4Click"),
+        });
+        return table;
+    }
+};
+
+// Everything a layout can change on the form, as text, for comparing.
+std::string Describe(TForm1& form)
+{
+    std::string s;
+    auto add = [&](const char* name, const std::string& value) { s += std::string(name) + "=" + value + "\n"; };
+    auto num = [&](const char* name, long long value) { add(name, std::to_string(value)); };
+    add("Name", form.Name());
+    num("ComponentCount", form.ComponentCount());
+    num("ControlCount", form.ControlCount());
+    num("ComponentState", form.ComponentState());
+    num("Left", form.Left());
+    num("Top", form.Top());
+    num("Width", form.Width());
+    num("Height", form.Height());
+    add("Caption", form.Caption());
+    num("Color", form.Color());
+    num("ParentColor", form.ParentColor());
+    add("Font.Name", form.Font()->Name());
+    num("Font.Height", form.Font()->Height());
+    num("Font.Color", form.Font()->Color());
+    num("Font.Charset", form.Font()->Charset());
+    num("Font.Style", form.Font()->Style());
+    num("ParentFont", form.ParentFont());
+    num("Enabled", form.Enabled());
+    num("DoubleBuffered", form.DoubleBuffered());
+    num("Tag", form.Tag());
+    num("Menu", form.Menu() != nullptr);
+    num("AutoScroll", form.AutoScroll());
+    num("PixelsPerInch", form.PixelsPerInch());
+    num("TextHeight", form.TextHeight());
+    num("OldCreateOrder", form.OldCreateOrder());
+    for (const TNotifyEvent* event : {&form.OnActivate, &form.OnDeactivate, &form.OnShow, &form.OnHide,
+                                      &form.OnCreate, &form.OnDestroy, &form.OnClick, &form.OnResize})
+        num("event", event->Assigned());
+    const void* fields[] = {form.Image1,      form.Memo1,       form.ScrollBar1,  form.StringGrid1, form.ToolBar1,
+                            form.ToolButton1, form.ImageList1,  form.ToolButton2, form.ToolButton3, form.Image2,
+                            form.Image3,      form.ScrollBar2,  form.ScrollBar3,  form.StaticText1, form.StaticText2,
+                            form.StaticText3, form.StaticText4, form.StaticText5, form.MainMenu1,   form.N1,
+                            form.N2,          form.N3,          form.N4,          form.Panel1};
+    for (const void* field : fields)
+        num("field", field != nullptr);
+    return s;
+}
+
+} // namespace
+
+namespace {
+// LVEX_FUZZ_VERBOSE set: each run says how the read ended (for sorting seeds and findings).
+bool gVerbose = false;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    gVerbose = std::getenv("LVEX_FUZZ_VERBOSE") != nullptr;
+    // Headless, whatever the caller's environment says.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    EnsureToolkit();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    auto* form = new TForm1(nullptr);
+    const std::string before = Describe(*form);
+    try {
+        ReadComponentFromText(text, form, TForm1::Published());
+        if (gVerbose)
+            std::fprintf(stderr, "loaded: %d components\n", form->ComponentCount());
+    } catch (const EReadError& e) {
+        if (gVerbose)
+            std::fprintf(stderr, "read error: %s\n", e.Message().c_str());
+        CheckError(text, e.Message());
+        if (std::string after = Describe(*form); after != before)
+            Finding("a failed read changed the form", e.Message() + "\nbefore:\n" + before + "after:\n" + after);
+    } catch (const std::exception& e) {
+        Finding("the read threw something other than a read error", typeid(e).name() + std::string(": ") + e.what());
+    }
+    delete form;
+    // Widgets the toolkit deletes later go now, or they would pile up (and
+    // show as leaks) across runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
+
+#ifdef LVEX_LSAN_SUPPRESSIONS
+// Process-wide caches of the system libraries below the toolkit (fontconfig)
+// are never freed; the project's one list of such allocations applies here too.
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __lsan_default_options() { return "suppressions=" LVEX_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
+#endif
