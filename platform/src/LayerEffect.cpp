@@ -63,12 +63,12 @@ bool LayerEffect::event(QEvent* event)
 // just before, and the content is painted afresh; both are kept.
 void LayerEffect::draw(QPainter* painter)
 {
-    if (FPaintingContent) {
-        drawSource(painter);
-        return;
-    }
     QPoint offset;
     const QPixmap content = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (FPaintingContent) {
+        FContent = content;
+        return;
+    }
     if (content.isNull())
         return;
     if (KeepBelow(painter, QRect(offset, content.size()))) {
@@ -136,13 +136,12 @@ bool LayerEffect::CanCompose(QWidget* surface, const QRect& area) const
     return true;
 }
 
+// The toolkit paints a widget with an effect only through its effect, so the
+// content is taken inside draw(), from a grab of one pixel that leads there.
 void LayerEffect::PaintContent()
 {
-    if (FContent.size() != FLayered->size())
-        FContent = QPixmap(FLayered->size());
-    FContent.fill(Qt::transparent);
     FPaintingContent = true;
-    FLayered->render(&FContent, QPoint(), QRegion(), QWidget::DrawChildren);
+    (void)FLayered->grab(QRect(0, 0, 1, 1));
     FPaintingContent = false;
     FContentStale = false;
 }
