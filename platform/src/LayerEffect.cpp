@@ -117,9 +117,12 @@ bool LayerEffect::KeepBelow(QPainter* painter, const QRect& area)
 
 bool LayerEffect::CanCompose(QWidget* surface, const QRect& area) const
 {
+    // A window not shown yet may have a buffer without pixels.
     QBackingStore* store = surface->backingStore();
-    if (!store || !surface->windowHandle() || FLayered->parentWidget() != surface ||
-        store->paintDevice()->devType() != QInternal::Image || surface->devicePixelRatioF() != 1.0)
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image || store->size() != surface->size() ||
+        !surface->windowHandle() || !surface->windowHandle()->isExposed() || FLayered->parentWidget() != surface ||
+        surface->devicePixelRatioF() != 1.0)
         return false;
     if (FBelowAt != FLayered->pos() || FBelow.size() != FLayered->size() || !(QRegion(area) - FBelowKept).isEmpty())
         return false;
