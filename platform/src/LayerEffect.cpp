@@ -5,8 +5,11 @@
 #include <QEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 #include <QWindow>
+
+#include <cstring>
 
 namespace {
 
@@ -63,17 +66,17 @@ bool LayerEffect::event(QEvent* event)
 // just before, and the content is painted afresh; both are kept.
 void LayerEffect::draw(QPainter* painter)
 {
-    QPoint offset;
-    const QPixmap content = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
     if (FPaintingContent) {
-        FContent = content;
+        PaintContentHere();
         return;
     }
+    QPoint offset;
+    const QPixmap content = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
     if (content.isNull())
         return;
     if (KeepBelow(painter, QRect(offset, content.size()))) {
-        FContent = content;
-        FContentStale = false;
+        FContent = content.toImage();
+        KeepContent();
     }
     if (FOpacity <= 0)
         return;
@@ -146,7 +149,57 @@ void LayerEffect::PaintContent()
     FPaintingContent = true;
     (void)FLayered->grab(QRect(0, 0, 1, 1));
     FPaintingContent = false;
+}
+
+// Inside the effect's draw() the toolkit paints the widget as it is, so the
+// content goes straight into the picture kept from the last time.
+void LayerEffect::PaintContentHere()
+{
+    if (FContent.size() != FLayered->size())
+        FContent = QImage(FLayered->size(), QImage::Format_ARGB32_Premultiplied);
+    else
+        FContent.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    FContent.fill(Qt::transparent);
+    QPainter p(&FContent);
+    FLayered->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    p.end();
+    KeepContent();
+}
+
+// Content without a see-through pixel is read without its alpha channel:
+// blending it is then a plain mix of two colours at the window's alpha, the
+// same arithmetic for less work.
+void LayerEffect::KeepContent()
+{
     FContentStale = false;
+    if (FContent.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    // Two pixels to a word, four words to a step: the alpha bytes of all of
+    // them together.
+    const int width = FContent.width(), height = FContent.height();
+    const qsizetype stride = FContent.bytesPerLine();
+    const uchar* bits = FContent.constBits();
+    constexpr quint64 opaque = 0xFF000000FF000000ull;
+    for (int y = 0; y < height; ++y) {
+        const uchar* line = bits + y * stride;
+        quint64 all[4] = {~0ull, ~0ull, ~0ull, ~0ull};
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            for (int i = 0; i < 4; ++i) {
+                quint64 two;
+                std::memcpy(&two, line + (x + 2 * i) * 4, sizeof two);
+                all[i] &= two;
+            }
+        }
+        for (; x < width; ++x) {
+            quint32 one;
+            std::memcpy(&one, line + x * 4, sizeof one);
+            all[0] &= one | 0xFFFFFFFF00000000ull;
+        }
+        if (((all[0] & all[1] & all[2] & all[3]) & opaque) != opaque)
+            return;
+    }
+    FContent.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
 // The window's pictures blended again straight into the surface's buffer and
@@ -176,7 +229,7 @@ void LayerEffect::Compose()
     if (FOpacity > 0) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setOpacity(FOpacity);
-        p.drawPixmap(FLayered->pos(), FContent);
+        p.drawImage(FLayered->pos(), FContent);
     }
     p.end();
     store->endPaint();

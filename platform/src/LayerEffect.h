@@ -12,7 +12,6 @@
 
 #include <QGraphicsEffect>
 #include <QImage>
-#include <QPixmap>
 #include <QRegion>
 
 class LayerEffect : public QGraphicsEffect {
@@ -40,12 +39,14 @@ private:
     void Compose();
     bool CanCompose(QWidget* surface, const QRect& area) const;
     void PaintContent();
+    void PaintContentHere();
+    void KeepContent();
     // Whether the paint was on the surface's buffer, and so was kept.
     bool KeepBelow(QPainter* painter, const QRect& area);
 
     QWidget* FLayered;
     qreal FOpacity = 0;
-    QPixmap FContent;
+    QImage FContent;
     bool FContentStale = true;
     // What lay under the window, at FBelowAt on the surface; FBelowKept is
     // the part of it taken from a paint since the window last moved.
