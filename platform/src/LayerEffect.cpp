@@ -23,14 +23,6 @@ QEvent::Type ComposeEvent()
 
 LayerEffect::LayerEffect(QWidget* layered) : QGraphicsEffect(layered), FLayered(layered) {}
 
-LayerEffect* LayerEffect::Of(QWidget* widget)
-{
-    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        if (QGraphicsEffect* effect = w->graphicsEffect())
-            return dynamic_cast<LayerEffect*>(effect);
-    return nullptr;
-}
-
 void LayerEffect::SetOpacity(qreal opacity)
 {
     if (opacity == FOpacity)

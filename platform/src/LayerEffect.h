@@ -26,10 +26,6 @@ public:
     // repaints come before it.
     void ContentChanged();
 
-    // The layered window's effect for a widget inside it (or the window
-    // itself), or null.
-    static LayerEffect* Of(QWidget* widget);
-
 protected:
     void draw(QPainter* painter) override;
     bool event(QEvent* event) override;
