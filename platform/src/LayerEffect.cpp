@@ -9,8 +9,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstring>
-
 namespace {
 
 QEvent::Type ComposeEvent()
@@ -63,19 +61,20 @@ void LayerEffect::draw(QPainter* painter)
         return;
     }
     QPoint offset;
-    const QPixmap content = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (content.isNull())
+    const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (pixmap.isNull())
         return;
+    const QImage content = pixmap.toImage();
     if (KeepBelow(painter, QRect(offset, content.size()))) {
-        FContent = content.toImage();
-        KeepContent();
+        FContent = content;
+        FContentStale = false;
     }
     if (FOpacity <= 0)
         return;
     painter->save();
     painter->setWorldTransform(QTransform());
     painter->setOpacity(FOpacity);
-    painter->drawPixmap(offset, content);
+    painter->drawImage(offset, content);
     painter->restore();
 }
 
@@ -147,51 +146,13 @@ void LayerEffect::PaintContent()
 // content goes straight into the picture kept from the last time.
 void LayerEffect::PaintContentHere()
 {
-    if (FContent.size() != FLayered->size())
+    if (FContent.size() != FLayered->size() || FContent.format() != QImage::Format_ARGB32_Premultiplied)
         FContent = QImage(FLayered->size(), QImage::Format_ARGB32_Premultiplied);
-    else
-        FContent.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     FContent.fill(Qt::transparent);
     QPainter p(&FContent);
     FLayered->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
     p.end();
-    KeepContent();
-}
-
-// Content without a see-through pixel is read without its alpha channel:
-// blending it is then a plain mix of two colours at the window's alpha, the
-// same arithmetic for less work.
-void LayerEffect::KeepContent()
-{
     FContentStale = false;
-    if (FContent.format() != QImage::Format_ARGB32_Premultiplied)
-        return;
-    // Two pixels to a word, four words to a step: the alpha bytes of all of
-    // them together.
-    const int width = FContent.width(), height = FContent.height();
-    const qsizetype stride = FContent.bytesPerLine();
-    const uchar* bits = FContent.constBits();
-    constexpr quint64 opaque = 0xFF000000FF000000ull;
-    for (int y = 0; y < height; ++y) {
-        const uchar* line = bits + y * stride;
-        quint64 all[4] = {~0ull, ~0ull, ~0ull, ~0ull};
-        int x = 0;
-        for (; x + 8 <= width; x += 8) {
-            for (int i = 0; i < 4; ++i) {
-                quint64 two;
-                std::memcpy(&two, line + (x + 2 * i) * 4, sizeof two);
-                all[i] &= two;
-            }
-        }
-        for (; x < width; ++x) {
-            quint32 one;
-            std::memcpy(&one, line + x * 4, sizeof one);
-            all[0] &= one | 0xFFFFFFFF00000000ull;
-        }
-        if (((all[0] & all[1] & all[2] & all[3]) & opaque) != opaque)
-            return;
-    }
-    FContent.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
 // The window's pictures blended again straight into the surface's buffer and

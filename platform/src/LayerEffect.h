@@ -36,7 +36,6 @@ private:
     bool CanCompose(QWidget* surface, const QRect& area) const;
     void PaintContent();
     void PaintContentHere();
-    void KeepContent();
     // Whether the paint was on the surface's buffer, and so was kept.
     bool KeepBelow(QPainter* painter, const QRect& area);
 

@@ -481,6 +481,23 @@ TEST_F(Layered, AnOpacityStepPaintsTheWindowOnceAndNothingBelowIt)
     ExpectBlendedOverWhatLiesBelow(s, clRed, 100);
 }
 
+// A step composed from what the window keeps and a paint of the whole window
+// by the toolkit give the very same pixels, whatever the alpha.
+TEST_F(Layered, AComposedStepLooksExactlyLikeAFullPaint)
+{
+    Scene s;
+    s.target->SetColor(clTeal);
+    s.Overlay(127, true, clYellow);
+    for (int alpha : {1, 77, 128, 200, 254}) {
+        SCOPED_TRACE(alpha);
+        Step(s, static_cast<BYTE>(alpha));
+        const QImage composed = GrabWindow(s.form.get());
+        s.overlay->Invalidate();
+        const QImage painted = GrabWindow(s.form.get());
+        EXPECT_TRUE(composed == painted);
+    }
+}
+
 class LayeredShowThrough : public WindowCheckedTest, public ::testing::WithParamInterface<ShowThroughCase> {};
 
 // Whatever changes between two steps, the second one blends the picture as
