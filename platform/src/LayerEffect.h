@@ -18,7 +18,6 @@ class LayerEffect : public QGraphicsEffect {
 public:
     explicit LayerEffect(QWidget* layered);
 
-    qreal Opacity() const { return FOpacity; }
     // Composed with the new opacity on the next turn of the event loop.
     void SetOpacity(qreal opacity);
     // The window was asked to repaint: its content is painted once into its
