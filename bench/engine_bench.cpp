@@ -5,7 +5,10 @@
 //   - one opacity step of AlphaBlendControl against a bare toolkit widget that
 //     repaints the same picture at the new opacity, each with the turn of the
 //     event loop that brings the step to the screen;
-//   - WM_MOVE of a form with 128 overlays against 128 times a form with one.
+//   - WM_MOVE of a form with 128 overlays against 128 times a form with one;
+//   - each of those against its floor, the least work the step can do: with
+//     plain QPainter on images, copy the pixels under each overlay and blend
+//     its picture over them once, at the same sizes.
 // Times are CPU time of this process (the machine may be busy with other work);
 // each figure is the lowest of the repetitions.
 
@@ -179,6 +182,16 @@ void BM_MouseMove_Hooked(benchmark::State& state) { MouseMove(state, true); }
 
 // ---- One opacity step --------------------------------------------------------
 
+// One step with the turn of the loop that shows it, kept out of line so that
+// a profiler can count it alone (valgrind --toggle-collect=*EngineOpacityStep*).
+[[gnu::noinline]] void EngineOpacityStep(LAlphaBlend* blend, TPanel* control, TImage* image, int level)
+{
+    blend->AlphaBlendControl(control, level, image, false);
+    // The window system composes a layered window after it has painted:
+    // the turn of the loop that shows the step on screen is part of it.
+    ProcessEvents();
+}
+
 void BM_OpacityStep_Engine(benchmark::State& state)
 {
     Host host;
@@ -190,10 +203,7 @@ void BM_OpacityStep_Engine(benchmark::State& state)
     int level = 100;
     for (auto _ : state) {
         level = level == 100 ? 101 : 100;
-        host.blend->AlphaBlendControl(control, level, image, false);
-        // The window system composes a layered window after it has painted:
-        // the turn of the loop that shows the step on screen is part of it.
-        ProcessEvents();
+        EngineOpacityStep(host.blend, control, image, level);
     }
     ProcessEvents();
 }
@@ -214,6 +224,13 @@ protected:
 private:
     QImage FPicture;
 };
+
+[[gnu::noinline]] void QtReferenceOpacityStep(QGraphicsOpacityEffect* effect, QWidget* overlay, int level)
+{
+    effect->setOpacity((255 - level) / 255.0);
+    overlay->repaint();
+    ProcessEvents();
+}
 
 void BM_OpacityStep_QtReference(benchmark::State& state)
 {
@@ -248,11 +265,47 @@ void BM_OpacityStep_QtReference(benchmark::State& state)
     int level = 100;
     for (auto _ : state) {
         level = level == 100 ? 101 : 100;
-        effect->setOpacity((255 - level) / 255.0);
-        overlay->repaint();
-        ProcessEvents();
+        QtReferenceOpacityStep(effect, overlay, level);
     }
     ProcessEvents();
+}
+
+// The floor of an opacity step: the pixels under the overlay copied back and
+// the picture blended over them at the new alpha, once, on a window-sized
+// image.
+[[gnu::noinline]] void FloorOpacityStep(QImage& window, const QImage& below, const QImage& picture, QPoint at,
+                                        int level)
+{
+    QPainter p(&window);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(at, below);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setOpacity((255 - level) / 255.0);
+    p.drawImage(at, picture);
+}
+
+void BM_OpacityStep_Floor(benchmark::State& state)
+{
+    QSize windowSize;
+    {
+        Host sizeOf;
+        ShowAndSettle(sizeOf.form);
+        windowSize = WidgetOf(sizeOf.form)->window()->size();
+    }
+    QImage window(windowSize, QImage::Format_RGB32);
+    window.fill(Qt::lightGray);
+    QImage below(ControlWidth, ControlHeight, QImage::Format_RGB32);
+    below.fill(Qt::white);
+    QImage picture(ControlWidth, ControlHeight, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 10));
+    const QPoint at(60, 70);
+    int level = 100;
+    for (auto _ : state) {
+        level = level == 100 ? 101 : 100;
+        FloorOpacityStep(window, below, picture, at, level);
+        benchmark::DoNotOptimize(window.constBits());
+        benchmark::ClobberMemory();
+    }
 }
 
 // ---- WM_MOVE of the form ---------------------------------------------------------
@@ -328,12 +381,52 @@ void FormMove(benchmark::State& state, int overlays)
 void BM_FormMove_1Overlay(benchmark::State& state) { FormMove(state, 1); }
 void BM_FormMove_128Overlays(benchmark::State& state) { FormMove(state, 128); }
 
+// The floor of a form move: each overlay's pixels blended again once at its
+// place (what lies under it copied back, its picture blended over it), timed
+// like the moves.
+void FormMoveFloor(benchmark::State& state, int overlays)
+{
+    QImage window(QSize(460, 340), QImage::Format_RGB32);
+    window.fill(Qt::lightGray);
+    QImage below(24, 32, QImage::Format_RGB32);
+    below.fill(Qt::white);
+    QImage picture(24, 32, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const double clockCost = ClockCost();
+    int moves = 0;
+    for (auto _ : state) {
+        const int dx = ++moves % 2;
+        const double start = ThreadSeconds();
+        QPainter p(&window);
+        p.setOpacity((255 - 100) / 255.0);
+        for (int i = 0; i < overlays; ++i) {
+            const QPoint at(4 + 28 * (i % 16) + dx, 4 + 36 * (i / 16));
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(at, below);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.drawImage(at, picture);
+        }
+        p.end();
+        benchmark::DoNotOptimize(window.constBits());
+        benchmark::ClobberMemory();
+        const double elapsed = ThreadSeconds() - start - clockCost;
+        state.SetIterationTime(std::max(elapsed, 1e-9));
+    }
+    state.counters["overlays"] = overlays;
+}
+
+void BM_FormMoveFloor_1Overlay(benchmark::State& state) { FormMoveFloor(state, 1); }
+void BM_FormMoveFloor_128Overlays(benchmark::State& state) { FormMoveFloor(state, 128); }
+
 BENCHMARK(BM_MouseMove_Unhooked)->Repetitions(5);
 BENCHMARK(BM_MouseMove_Hooked)->Repetitions(5);
 BENCHMARK(BM_OpacityStep_QtReference)->Repetitions(5);
 BENCHMARK(BM_OpacityStep_Engine)->Repetitions(5);
+BENCHMARK(BM_OpacityStep_Floor)->Repetitions(5);
 BENCHMARK(BM_FormMove_1Overlay)->UseManualTime()->Repetitions(5);
 BENCHMARK(BM_FormMove_128Overlays)->UseManualTime()->Repetitions(5);
+BENCHMARK(BM_FormMoveFloor_1Overlay)->UseManualTime()->Repetitions(5);
+BENCHMARK(BM_FormMoveFloor_128Overlays)->UseManualTime()->Repetitions(5);
 
 // Prints every run as usual, then the ratios, each from the lowest time per
 // iteration over the repetitions.
@@ -362,12 +455,18 @@ public:
         std::printf("\n");
         Ratio("mouse move through a control, hooked/unhooked", "BM_MouseMove_Hooked", 1, "BM_MouseMove_Unhooked", 1,
               1.10);
-        Ratio("opacity step, engine/Qt reference", "BM_OpacityStep_Engine", 1, "BM_OpacityStep_QtReference", 1, 1.25);
+        Ratio("opacity step, engine/Qt reference", "BM_OpacityStep_Engine", 1, "BM_OpacityStep_QtReference", 1, 0.60);
+        Ratio("opacity step, engine/floor", "BM_OpacityStep_Engine", 1, "BM_OpacityStep_Floor", 1, 2.00);
+        Ratio("opacity step, Qt reference/floor", "BM_OpacityStep_QtReference", 1, "BM_OpacityStep_Floor", 1, 0);
         Ratio("WM_MOVE of a form, 128 overlays/(128 x 1 overlay)", "BM_FormMove_128Overlays", 1,
               "BM_FormMove_1Overlay", 128, 1.10);
+        Ratio("WM_MOVE of a form, 1 overlay/floor", "BM_FormMove_1Overlay", 1, "BM_FormMoveFloor_1Overlay", 1, 0);
+        Ratio("WM_MOVE of a form, 128 overlays/floor", "BM_FormMove_128Overlays", 1, "BM_FormMoveFloor_128Overlays",
+              1, 2.00);
     }
 
 private:
+    // A goal of 0 prints the ratio for information only.
     void Ratio(const char* what, const std::string& figure, double figureScale, const std::string& reference,
                double referenceScale, double goal)
     {
@@ -377,6 +476,11 @@ private:
             return;
         }
         const double ratio = (f->second * figureScale) / (r->second * referenceScale);
+        if (goal <= 0) {
+            std::printf("ratio %s = %.3f (no goal)   [%.3f us vs %.3f us]\n", what, ratio,
+                        f->second * figureScale * 1e6, r->second * referenceScale * 1e6);
+            return;
+        }
         std::printf("ratio %s = %.3f (goal <= %.2f) %s   [%.3f us vs %.3f us]\n", what, ratio, goal,
                     ratio <= goal ? "met" : "MISSED", f->second * figureScale * 1e6,
                     r->second * referenceScale * 1e6);

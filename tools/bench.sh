@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release flavour and runs every benchmark in build/release/bench/.
+# Installs what is missing, builds the release flavour and runs every benchmark in build/release/bench/,
+# then, where Xvfb is installed, the key-to-pixels latency on a real X server (bench/xserver/).
 # Usage: bash tools/bench.sh [benchmark options...]
 #   Options are passed to every benchmark, e.g. --benchmark_filter=Blend or --benchmark_min_time=0.1
 set -uo pipefail
@@ -23,6 +24,17 @@ for exe in "${benchmarks[@]}"; do
   echo "==== bench: $exe ===="
   "$exe" "$@" || failures+=("$exe (exit code $?)")
 done
+
+# The time from a key to its pixels on a real X server needs Xvfb (and starts its own).
+latency=build/release/bench/xserver/key_to_pixels
+if command -v Xvfb >/dev/null 2>&1 && [[ -x $latency ]]; then
+  echo
+  echo "==== bench: $latency ===="
+  "$latency" || failures+=("$latency (exit code $?)")
+else
+  echo
+  echo "bench: $latency not run (no Xvfb, or not built)"
+fi
 
 echo
 if ((${#failures[@]})); then

@@ -18,6 +18,8 @@ PACKAGES=(
   # A virtual X server with a window manager for the demo and the end-to-end runs,
   # and the tools that find, drive and photograph its windows.
   xvfb openbox xdotool x11-utils imagemagick
+  # Keys sent through the X server's test extension, for the key-to-pixels benchmark.
+  libxcb-xtest0-dev
   # Regenerating the artwork in resources/ (not needed to build).
   python3 python3-pil
   # The libFuzzer build of the layout reader (tools/fuzz.sh).

@@ -13,7 +13,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
+#include <QGraphicsEffect>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -78,7 +78,8 @@ long PeakResidentKiB()
 
 bool IsOverlay(const QWidget* widget)
 {
-    return qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect()) != nullptr;
+    // Both programs draw an overlay through a graphics effect.
+    return widget->graphicsEffect() != nullptr;
 }
 
 class FirstFrameProbe : public QObject {

@@ -1,5 +1,7 @@
 #include "Peer.h"
 
+#include "LayerEffect.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -189,8 +191,11 @@ QWidget* WidgetOf(const TControl* control)
 void RepaintWidget(QWidget* widget)
 {
     for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        if (w->graphicsEffect()) {
-            widget->update();
+        if (QGraphicsEffect* effect = w->graphicsEffect()) {
+            if (auto* layer = dynamic_cast<LayerEffect*>(effect))
+                layer->ContentChanged();
+            else
+                widget->update();
             return;
         }
     }

@@ -142,10 +142,10 @@ private:
 // The widget carrying a control, or null.
 QWidget* WidgetOf(const TControl* control);
 // Paints a widget now. A widget inside a layered window is drawn through that
-// window's opacity onto its owner, and what lies under it must be drawn again
-// too; the window system composes such a window once it has painted, so
-// its paint is queued and every repaint of the window before the next turn
-// of the event loop shares one composition.
+// window's opacity onto its owner; the window system composes such a window
+// once it has painted, so the window's content is painted into its picture
+// once on the next turn of the event loop, however many repaints come before
+// it, and blended over what lay below it (see LayerEffect).
 void RepaintWidget(QWidget* widget);
 // Moves and sizes a widget as the window system moves a window: a move
 // message only when the position changes, a size message only when the size

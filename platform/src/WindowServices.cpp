@@ -6,6 +6,7 @@
 // is drawn inside its owner's top-level widget, at its screen position minus
 // the owner's, so that it needs no compositing manager.
 
+#include "LayerEffect.h"
 #include "Peer.h"
 #include "WindowTable.h"
 
@@ -13,7 +14,6 @@
 #include <Windows.h>
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QTimer>
 #include <QWidget>
 
@@ -256,13 +256,12 @@ void WindowServices::ApplyStyle(NativeWindow& w)
         if (widget->graphicsEffect())
             widget->setGraphicsEffect(nullptr);
     } else {
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+        auto* effect = dynamic_cast<LayerEffect*>(widget->graphicsEffect());
         if (!effect) {
-            effect = new QGraphicsOpacityEffect(widget);
+            effect = new LayerEffect(widget);
             widget->setGraphicsEffect(effect);
         }
-        if (effect->opacity() != opacity)
-            effect->setOpacity(opacity);
+        effect->SetOpacity(opacity);
     }
     bool transparent = IsMouseTransparent(w);
     if (widget->testAttribute(Qt::WA_TransparentForMouseEvents) != transparent) {

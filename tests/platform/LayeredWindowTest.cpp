@@ -10,12 +10,15 @@
 #include <ExtCtrls.h>
 #include <Forms.h>
 #include <Graphics.h>
+#include <StdCtrls.h>
 #include <Windows.h>
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -324,6 +327,198 @@ TEST_F(Layered, ATransparentOverlayNeverTakesTheFocus)
     EXPECT_TRUE(s.overlay->CanFocus());
     EXPECT_EQ(overlayWidget->focusPolicy(), Qt::StrongFocus);
 }
+
+// ---- A new alpha blends what the window keeps -----------------------------------
+
+namespace {
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : FWidget(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override
+    {
+        if (FWidget)
+            FWidget->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+
+private:
+    QPointer<QWidget> FWidget;
+};
+
+// The engine's opacity step: the new alpha, then a repaint of the overlay and
+// of its picture.
+void Step(Scene& s, BYTE alpha)
+{
+    ASSERT_EQ(SetLayeredWindowAttributes(s.overlay->Handle(), 0, alpha, LWA_ALPHA), 1);
+    s.overlay->Repaint();
+    s.picture->Repaint();
+}
+
+// Every pixel of the overlay's area (one in seven each way) is the picture
+// blended at the alpha over what the form shows there without the overlay.
+void ExpectBlendedOverWhatLiesBelow(Scene& s, TColor picture, int alpha)
+{
+    const QImage composed = GrabWindow(s.form.get());
+    s.overlay->SetVisible(false);
+    const QImage below = GrabWindow(s.form.get());
+    s.overlay->SetVisible(true);
+    ProcessEvents();
+    QWidget* top = TopLevelWidgetOf(s.form.get());
+    TRect r{};
+    ASSERT_EQ(GetWindowRect(s.overlay->Handle(), &r), 1);
+    const QColor p = Rgb(picture);
+    int checked = 0;
+    for (int y = r.Top; y < r.Bottom; y += 7) {
+        for (int x = r.Left; x < r.Right; x += 7) {
+            const QPoint at = top->mapFromGlobal(QPoint(x, y));
+            if (!composed.valid(at))
+                continue;
+            const QColor b = below.pixelColor(at), got = composed.pixelColor(at);
+            const QColor expected(Blend(p.red(), b.red(), alpha), Blend(p.green(), b.green(), alpha),
+                                  Blend(p.blue(), b.blue(), alpha));
+            if (std::abs(got.red() - expected.red()) > 1 || std::abs(got.green() - expected.green()) > 1 ||
+                std::abs(got.blue() - expected.blue()) > 1) {
+                ADD_FAILURE() << "at " << x << "," << y << " got " << got.name().toStdString() << ", expected "
+                              << expected.name().toStdString() << " (below " << b.name().toStdString() << ")";
+                return;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+struct ShowThroughCase {
+    const char* name;
+    // Made before the overlay: what lies under it.
+    void (*prepare)(Scene&);
+    // Between two opacity steps.
+    void (*change)(Scene&);
+    // The picture's colour after the change.
+    TColor picture;
+};
+
+void PrintTo(const ShowThroughCase& c, std::ostream* os) { *os << c.name; }
+
+void Nothing(Scene&) {}
+
+TMemo* MemoOverTheControl(Scene& s)
+{
+    auto* memo = new TMemo(s.form.get());
+    memo->SetParent(s.form.get());
+    memo->SetBounds(s.target->Left(), s.target->Top(), s.target->Width(), s.target->Height());
+    memo->SetName("Memo");
+    return memo;
+}
+
+TMemo* MemoOf(Scene& s) { return static_cast<TMemo*>(s.form->FindComponent("Memo")); }
+
+const ShowThroughCase kShowThroughCases[] = {
+    {"TheControlBelowChangesItsColour", Nothing, [](Scene& s) { s.target->SetColor(clNavy); }, clRed},
+    {"TextIsTypedIntoAMemoBelow", [](Scene& s) { MemoOverTheControl(s); },
+     [](Scene& s) {
+         MemoOf(s)->SetFocus();
+         ProcessEvents();
+         for (int i = 0; i < 6; ++i)
+             PressKey(s.form.get(), Qt::Key_W, Qt::NoModifier, QStringLiteral("W"));
+         ASSERT_EQ(MemoOf(s)->Text(), "WWWWWW");
+     },
+     clRed},
+    {"TheOverlaysPictureChanges", Nothing,
+     [](Scene& s) {
+         TBitmap bitmap;
+         bitmap.SetSize(s.target->Width(), s.target->Height(), clLime);
+         s.picture->Picture()->SetGraphic(&bitmap);
+     },
+     clLime},
+    {"TheFormGrows", Nothing, [](Scene& s) { s.form->SetWidth(s.form->Width() + 60); }, clRed},
+    {"TheOverlayGoesOverAnotherControlAndBack", Nothing,
+     [](Scene& s) {
+         s.overlay->SetLeft(s.other->ClientOrigin().X);
+         s.overlay->SetTop(s.other->ClientOrigin().Y);
+         ProcessEvents();
+         s.target->SetColor(clTeal);
+         s.Place();
+     },
+     clRed},
+    {"TheOverlayLosesTheLayeredStyleAndGetsItBack", Nothing,
+     [](Scene& s) {
+         const HWND h = s.overlay->Handle();
+         SetWindowLongA(h, GWL_EXSTYLE, GetWindowLongA(h, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+         ProcessEvents();
+         s.target->SetColor(clMaroon);
+         ProcessEvents();
+         SetWindowLongA(h, GWL_EXSTYLE, GetWindowLongA(h, GWL_EXSTYLE) | WS_EX_LAYERED);
+         SetLayeredWindowAttributes(h, 0, 90, LWA_ALPHA);
+         s.overlay->Repaint();
+     },
+     clRed},
+};
+
+} // namespace
+
+TEST_F(Layered, AnOpacityStepPaintsTheWindowOnceAndNothingBelowIt)
+{
+    Scene s;
+    s.Overlay(127);
+    ProcessEvents();
+    PaintCounter below(WidgetOf(s.target)), form(TopLevelWidgetOf(s.form.get())), picture(WidgetOf(s.picture));
+
+    Step(s, 100);
+    ProcessEvents();
+
+    EXPECT_EQ(below.paints, 0);
+    EXPECT_EQ(form.paints, 0);
+    // The overlay's repaint and its picture's share one paint of the content.
+    EXPECT_EQ(picture.paints, 1);
+    ExpectBlendedOverWhatLiesBelow(s, clRed, 100);
+}
+
+// A step composed from what the window keeps and a paint of the whole window
+// by the toolkit give the very same pixels, whatever the alpha.
+TEST_F(Layered, AComposedStepLooksExactlyLikeAFullPaint)
+{
+    Scene s;
+    s.target->SetColor(clTeal);
+    s.Overlay(127, true, clYellow);
+    for (int alpha : {1, 77, 128, 200, 254}) {
+        SCOPED_TRACE(alpha);
+        Step(s, static_cast<BYTE>(alpha));
+        const QImage composed = GrabWindow(s.form.get());
+        s.overlay->Invalidate();
+        const QImage painted = GrabWindow(s.form.get());
+        EXPECT_TRUE(composed == painted);
+    }
+}
+
+class LayeredShowThrough : public WindowCheckedTest, public ::testing::WithParamInterface<ShowThroughCase> {};
+
+// Whatever changes between two steps, the second one blends the picture as
+// it is now over what lies below now.
+TEST_P(LayeredShowThrough, TheNextStepBlendsWhatIsThereNow)
+{
+    const ShowThroughCase& c = GetParam();
+    Scene s;
+    c.prepare(s);
+    s.Overlay(127);
+    Step(s, 120);
+    ExpectBlendedOverWhatLiesBelow(s, clRed, 120);
+
+    c.change(s);
+    ProcessEvents();
+    Step(s, 100);
+    ExpectBlendedOverWhatLiesBelow(s, c.picture, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LayeredShowThrough, ::testing::ValuesIn(kShowThroughCases),
+                         [](const ::testing::TestParamInfo<ShowThroughCase>& param) { return param.param.name; });
 
 // ---- Parenting to the desktop -------------------------------------------------
 
