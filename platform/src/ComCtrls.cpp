@@ -13,6 +13,14 @@
 
 namespace {
 
+// A button size over the limit, refused before it is used.
+void CheckButtonSize(int value)
+{
+    if (value > TControl::MaxControlExtent)
+        throw ERangeError("Tool button size out of range: " + std::to_string(value) + " (at most " +
+                          std::to_string(TControl::MaxControlExtent) + ")");
+}
+
 // Space between a glyph and the caption under it.
 constexpr int kCaptionGap = 2;
 
@@ -237,9 +245,7 @@ TToolBar::~TToolBar()
 
 void TToolBar::SetButtonWidth(int value)
 {
-    if (value > MaxControlExtent)
-        throw ERangeError("Tool button size out of range: " + std::to_string(value) + " (at most " +
-                          std::to_string(MaxControlExtent) + ")");
+    CheckButtonSize(value);
     value = std::max(value, 0);
     if (value == FButtonWidth)
         return;
@@ -249,9 +255,7 @@ void TToolBar::SetButtonWidth(int value)
 
 void TToolBar::SetButtonHeight(int value)
 {
-    if (value > MaxControlExtent)
-        throw ERangeError("Tool button size out of range: " + std::to_string(value) + " (at most " +
-                          std::to_string(MaxControlExtent) + ")");
+    CheckButtonSize(value);
     value = std::max(value, 0);
     if (value == FButtonHeight)
         return;

@@ -25,6 +25,14 @@
 
 namespace {
 
+// A default column width or row height over the limit, refused before it is used.
+void CheckCellSize(int value)
+{
+    if (value > TStringGrid::MaxGridCellSize)
+        throw EInvalidGridOperation("Grid cell size too large: " + std::to_string(value) + " pixels (at most " +
+                                    std::to_string(TStringGrid::MaxGridCellSize) + ")");
+}
+
 bool IsFixed(const TStringGrid& grid, int col, int row) { return col < grid.FixedCols() || row < grid.FixedRows(); }
 
 // The pixel after each cell is reserved for a grid line when the option is set.
@@ -490,9 +498,7 @@ void TStringGrid::ChangeStructure()
 
 void TStringGrid::SetDefaultColWidth(int value)
 {
-    if (value > MaxGridCellSize)
-        throw EInvalidGridOperation("Grid cell size too large: " + std::to_string(value) + " pixels (at most " +
-                                    std::to_string(MaxGridCellSize) + ")");
+    CheckCellSize(value);
     value = std::max(value, 0);
     if (value == FDefaultColWidth)
         return;
@@ -503,9 +509,7 @@ void TStringGrid::SetDefaultColWidth(int value)
 
 void TStringGrid::SetDefaultRowHeight(int value)
 {
-    if (value > MaxGridCellSize)
-        throw EInvalidGridOperation("Grid cell size too large: " + std::to_string(value) + " pixels (at most " +
-                                    std::to_string(MaxGridCellSize) + ")");
+    CheckCellSize(value);
     value = std::max(value, 0);
     if (value == FDefaultRowHeight)
         return;
