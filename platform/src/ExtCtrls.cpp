@@ -85,6 +85,9 @@ class PanelWidget : public Carrier<QWidget> {
 public:
     explicit PanelWidget(TPanel* owner) : panel(owner) {}
 
+    // Its colour, or a picture that covers it.
+    bool PaintsAllPixels() const override { return true; }
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {

@@ -8,7 +8,6 @@
 #include <Graphics.h>
 
 #include <QImage>
-#include <QPixmap>
 #include <QWidget>
 
 #include <memory>
@@ -25,11 +24,11 @@ TBitmap* TForm::GetFormImage()
     QWidget* top = widget->window();
     QWidget* client = peer->ClientWidget();
     const QRect area(client->mapTo(top, QPoint(0, 0)), client->size());
-    QImage image = top->grab(area).toImage();
-    // One pixel of the image to one unit of the form's coordinates.
-    if (image.size() != area.size())
-        image = image.scaled(area.size());
-    image.setDevicePixelRatio(1.0);
+    // Drawn into an image at one pixel a unit, as the window's own buffer is
+    // on such a screen, so that layered windows compose the same way there.
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    top->render(&image, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     bitmap->Data().image = image.convertToFormat(QImage::Format_ARGB32);
     return bitmap.release();
 }

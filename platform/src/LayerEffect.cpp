@@ -1,5 +1,8 @@
 #include "LayerEffect.h"
 
+#include "Peer.h"
+#include "PixelBlend.h"
+
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,6 +12,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstring>
+
 namespace {
 
 QEvent::Type ComposeEvent()
@@ -17,15 +22,60 @@ QEvent::Type ComposeEvent()
     return type;
 }
 
+// Formats whose pixels blend byte by byte: one byte a channel, no alpha.
+bool BlendsByteWise(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB32:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every pixel of r on the surface made from what lies under it and the layer
+// over it at alpha, each picture placed at its point on the surface. The
+// pictures have the surface's format; under may be the surface itself.
+void Lerp(QImage& surface, const QRect& r, const QImage& under, QPoint underAt, const QImage& over, QPoint overAt,
+          std::uint8_t alpha)
+{
+    const int pixelBytes = surface.depth() / 8;
+    const auto at = [pixelBytes](const QImage& image, QPoint p) {
+        return image.constBits() + p.y() * image.bytesPerLine() + p.x() * pixelBytes;
+    };
+    const auto bytes = static_cast<std::size_t>(r.width() * pixelBytes);
+    uchar* to = surface.bits() + r.top() * surface.bytesPerLine() + r.left() * pixelBytes;
+    const uchar* below = at(under, r.topLeft() - underAt);
+    const uchar* layer = at(over, r.topLeft() - overAt);
+    for (int y = 0; y < r.height(); ++y) {
+        LerpBytes(to, below, layer, bytes, alpha);
+        to += surface.bytesPerLine();
+        below += under.bytesPerLine();
+        layer += over.bytesPerLine();
+    }
+}
+
+// The device as an image whose pixels are written in place, at one pixel a
+// unit; none for any other device.
+QImage* PlainImage(QPaintDevice* device)
+{
+    if (!device || device->devType() != QInternal::Image || device->devicePixelRatioF() != 1.0)
+        return nullptr;
+    return static_cast<QImage*>(device);
+}
+
 } // namespace
 
 LayerEffect::LayerEffect(QWidget* layered) : QGraphicsEffect(layered), FLayered(layered) {}
 
-void LayerEffect::SetOpacity(qreal opacity)
+void LayerEffect::SetAlpha(std::uint8_t alpha)
 {
-    if (opacity == FOpacity)
+    if (alpha == FAlpha)
         return;
-    FOpacity = opacity;
+    FAlpha = alpha;
     Schedule();
 }
 
@@ -53,70 +103,89 @@ bool LayerEffect::event(QEvent* event)
 }
 
 // The toolkit paints the window: what lies under it was painted on the device
-// just before, and the content is painted afresh; both are kept.
+// just before. On the surface's own buffer both that and the content painted
+// afresh are kept.
 void LayerEffect::draw(QPainter* painter)
 {
     if (FPaintingContent) {
-        PaintContentHere();
+        FLayered->render(painter, QPoint(), QRegion(FLayered->rect()), QWidget::DrawChildren);
         return;
     }
     QPoint offset;
-    const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (pixmap.isNull())
+    const QPixmap content = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (content.isNull())
         return;
-    const QImage content = pixmap.toImage();
-    if (KeepBelow(painter, QRect(offset, content.size()))) {
-        FContent = content;
+    const QRect area(offset, content.size());
+    QImage* pixels = PlainImage(painter->device());
+    // The toolkit paints only the part it was asked to; elsewhere the device
+    // holds this window's own earlier composition.
+    const QRegion painted = pixels && painter->paintEngine()
+                                ? painter->paintEngine()->systemClip() & area & pixels->rect()
+                                : QRegion();
+    const bool kept = !painted.isEmpty() && IsSurface(painter->device(), area);
+    if (kept) {
+        KeepBelow(*pixels, painted, area);
+        ClearLayer();
+        QPainter p(&FLayer);
+        p.drawPixmap(0, 0, content);
+        p.end();
         FContentStale = false;
     }
-    if (FOpacity <= 0)
-        return;
+    if (!painted.isEmpty() && BlendsByteWise(pixels->format())) {
+        QImage layer = kept ? FLayer : pixels->copy(area);
+        if (!kept) {
+            QPainter p(&layer);
+            p.drawPixmap(0, 0, content);
+        }
+        if (layer.format() == pixels->format()) {
+            for (const QRect& r : painted)
+                Lerp(*pixels, r, *pixels, QPoint(), layer, offset, FAlpha);
+            return;
+        }
+    }
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->setOpacity(FOpacity);
-    painter->drawImage(offset, content);
+    if (kept) {
+        DrawLayer(*painter, offset);
+    } else if (FAlpha > 0) {
+        painter->setOpacity(FAlpha / 255.0);
+        painter->drawPixmap(offset, content);
+    }
     painter->restore();
 }
 
-// Only a paint on the surface's own buffer, at its size, shows what lies
-// below; a grab or a render elsewhere keeps nothing.
-bool LayerEffect::KeepBelow(QPainter* painter, const QRect& area)
+// Only a paint on the surface's own buffer, at the window's place, shows what
+// lies below; a grab or a render elsewhere keeps nothing.
+bool LayerEffect::IsSurface(QPaintDevice* device, const QRect& area) const
 {
     QWidget* surface = FLayered->window();
     QBackingStore* store = surface->backingStore();
-    QPaintDevice* device = painter->device();
-    if (!store || device != store->paintDevice() || device->devType() != QInternal::Image ||
-        device->devicePixelRatioF() != 1.0 || area != FLayered->geometry() || FLayered->parentWidget() != surface)
-        return false;
-    const QImage& pixels = *static_cast<const QImage*>(device);
-    // The toolkit paints only the part it was asked to; elsewhere the device
-    // holds this window's own earlier composition.
-    const QRegion painted = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
-    if (painted.isEmpty())
-        return false;
+    return store && device == store->paintDevice() && area == FLayered->geometry() &&
+           FLayered->parentWidget() == surface;
+}
+
+void LayerEffect::KeepBelow(const QImage& pixels, const QRegion& painted, const QRect& area)
+{
     if (area.topLeft() != FBelowAt || FBelow.size() != area.size() || FBelow.format() != pixels.format()) {
         FBelow = QImage(area.size(), pixels.format());
+        FBelow.fill(Qt::transparent);
         FBelowAt = area.topLeft();
         FBelowKept = QRegion();
     }
-    const QRegion fresh = painted & area & pixels.rect();
     QPainter p(&FBelow);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : fresh)
+    for (const QRect& r : painted)
         p.drawImage(r.topLeft() - FBelowAt, pixels, r);
     p.end();
-    FBelowKept += fresh;
-    return true;
+    FBelowKept += painted;
 }
 
 bool LayerEffect::CanCompose(QWidget* surface, const QRect& area) const
 {
     // A window not shown yet may have a buffer without pixels.
     QBackingStore* store = surface->backingStore();
-    QPaintDevice* device = store ? store->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image || store->size() != surface->size() ||
-        !surface->windowHandle() || !surface->windowHandle()->isExposed() || FLayered->parentWidget() != surface ||
-        surface->devicePixelRatioF() != 1.0)
+    if (!store || !PlainImage(store->paintDevice()) || store->size() != surface->size() ||
+        !surface->windowHandle() || !surface->windowHandle()->isExposed() || FLayered->parentWidget() != surface)
         return false;
     if (FBelowAt != FLayered->pos() || FBelow.size() != FLayered->size() || !(QRegion(area) - FBelowKept).isEmpty())
         return false;
@@ -133,29 +202,46 @@ bool LayerEffect::CanCompose(QWidget* surface, const QRect& area) const
     return true;
 }
 
-// The toolkit paints a widget with an effect only through its effect, so the
-// content is taken inside draw(), from a grab of one pixel that leads there.
+// The toolkit paints a widget with an effect only through its effect: the
+// render leads to draw(), which paints the widget itself onto the layer.
 void LayerEffect::PaintContent()
 {
+    ClearLayer();
+    QPainter p(&FLayer);
     FPaintingContent = true;
-    (void)FLayered->grab(QRect(0, 0, 1, 1));
-    FPaintingContent = false;
-}
-
-// Inside the effect's draw() the toolkit paints the widget as it is, so the
-// content goes straight into the picture kept from the last time.
-void LayerEffect::PaintContentHere()
-{
-    if (FContent.size() != FLayered->size() || FContent.format() != QImage::Format_ARGB32_Premultiplied)
-        FContent = QImage(FLayered->size(), QImage::Format_ARGB32_Premultiplied);
-    FContent.fill(Qt::transparent);
-    QPainter p(&FContent);
     FLayered->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    FPaintingContent = false;
     p.end();
     FContentStale = false;
 }
 
-// The window's pictures blended again straight into the surface's buffer and
+void LayerEffect::ClearLayer()
+{
+    if (!FBelow.isNull() && !FBelow.hasAlphaChannel()) {
+        const bool made = FLayer.size() != FBelow.size() || FLayer.format() != FBelow.format();
+        if (made)
+            FLayer = QImage(FBelow.size(), FBelow.format());
+        // A window that paints all its pixels hides what lay below anyway.
+        const auto* carrier = dynamic_cast<const CarrierBase*>(FLayered);
+        if (made || !carrier || !carrier->PaintsAllPixels())
+            std::memcpy(FLayer.bits(), FBelow.constBits(), static_cast<size_t>(FBelow.sizeInBytes()));
+        return;
+    }
+    if (FLayer.size() != FLayered->size() || FLayer.format() != QImage::Format_ARGB32_Premultiplied)
+        FLayer = QImage(FLayered->size(), QImage::Format_ARGB32_Premultiplied);
+    FLayer.fill(Qt::transparent);
+}
+
+void LayerEffect::DrawLayer(QPainter& painter, QPoint at) const
+{
+    if (FAlpha == 0)
+        return;
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(FAlpha / 255.0);
+    painter.drawImage(at, FLayer);
+}
+
+// The window's layer blended again straight into the surface's buffer and
 // handed to the window system; what the toolkit has still to paint there it
 // paints over this in the same turn of the loop.
 void LayerEffect::Compose()
@@ -175,16 +261,16 @@ void LayerEffect::Compose()
     QBackingStore* store = surface->backingStore();
     const QRegion region(area);
     store->beginPaint(region);
-    QPainter p(store->paintDevice());
-    p.setClipRect(area);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(FBelowAt, FBelow);
-    if (FOpacity > 0) {
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setOpacity(FOpacity);
-        p.drawImage(FLayered->pos(), FContent);
+    QImage& pixels = *PlainImage(store->paintDevice());
+    if (BlendsByteWise(pixels.format()) && FBelow.format() == pixels.format() && FLayer.format() == pixels.format()) {
+        Lerp(pixels, area, FBelow, FBelowAt, FLayer, FBelowAt, FAlpha);
+    } else {
+        QPainter p(&pixels);
+        p.setClipRect(area);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(FBelowAt, FBelow);
+        DrawLayer(p, FLayered->pos());
     }
-    p.end();
     store->endPaint();
     store->flush(region, surface->windowHandle());
 }

@@ -1,25 +1,33 @@
 #pragma once
 // How a layered window drawn inside its owner's surface is composed.
 //
-// The window keeps two pictures: its own content as it last painted, and what
-// lay under it the last time the toolkit painted there. A new alpha, or a
-// repaint of the window itself, then only blends the one over the other again
-// and hands the result to the window system, as a compositing window system
-// does; the controls below do not paint again. Whenever the toolkit paints
-// the window for any other reason (something below changed, the window moved,
-// a part of it was invalidated) both pictures are taken afresh from that
-// paint, so neither can stay behind what is on the screen.
+// The window keeps two pictures: what lay under it the last time the toolkit
+// painted there, and the layer, which is its own content as it last painted,
+// laid over that. A new alpha, or a repaint of the window itself, then only
+// blends the layer over what lay below again and hands the result to the
+// window system, as a compositing window system does; the controls below do
+// not paint again. Whenever the toolkit paints the window for any other
+// reason (something below changed, the window moved, a part of it was
+// invalidated) both pictures are taken afresh from that paint, so neither can
+// stay behind what is on the screen.
+//
+// Over an opaque surface the layer is opaque too: content laid over what is
+// below and then blended at alpha a over it gives a * content + (1 - a * its
+// coverage) * below, the same as the content itself blended at a, and an
+// opaque picture blends at a constant alpha in one plain interpolation.
 
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QRegion>
 
+#include <cstdint>
+
 class LayerEffect : public QGraphicsEffect {
 public:
     explicit LayerEffect(QWidget* layered);
 
-    // Composed with the new opacity on the next turn of the event loop.
-    void SetOpacity(qreal opacity);
+    // Composed with the new alpha on the next turn of the event loop.
+    void SetAlpha(std::uint8_t alpha);
     // The window was asked to repaint: its content is painted once into its
     // picture and composed on the next turn of the event loop, however many
     // repaints come before it.
@@ -34,13 +42,17 @@ private:
     void Compose();
     bool CanCompose(QWidget* surface, const QRect& area) const;
     void PaintContent();
-    void PaintContentHere();
-    // Whether the paint was on the surface's buffer, and so was kept.
-    bool KeepBelow(QPainter* painter, const QRect& area);
+    bool IsSurface(QPaintDevice* device, const QRect& area) const;
+    void KeepBelow(const QImage& pixels, const QRegion& painted, const QRect& area);
+    // Starts the layer afresh: what lay below, or clear over a surface that
+    // is not opaque; the content is then painted over it.
+    void ClearLayer();
+    // The layer at the window's alpha, at the window's place on the device.
+    void DrawLayer(QPainter& painter, QPoint at) const;
 
     QWidget* FLayered;
-    qreal FOpacity = 0;
-    QImage FContent;
+    std::uint8_t FAlpha = 0;
+    QImage FLayer;
     bool FContentStale = true;
     // What lay under the window, at FBelowAt on the surface; FBelowKept is
     // the part of it taken from a paint since the window last moved.

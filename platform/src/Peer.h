@@ -58,6 +58,10 @@ class TControlPeer;
 class CarrierBase {
 public:
     virtual ~CarrierBase() = default;
+    // Whether every paint of the widget covers all its pixels with opaque
+    // colour (children included), so that nothing behind it needs painting
+    // first when it is drawn into a layer.
+    virtual bool PaintsAllPixels() const { return false; }
     TControlPeer* peer = nullptr;
 };
 

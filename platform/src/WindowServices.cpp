@@ -247,11 +247,11 @@ void WindowServices::ApplyStyle(NativeWindow& w)
     if (!widget)
         return;
     bool layered = IsLayered(w);
-    // A layered window shows nothing until its opacity is set.
-    qreal opacity = layered ? (w.alphaSet && (w.flags & LWA_ALPHA) ? w.alpha / 255.0 : 0.0) : 1.0;
+    // A layered window shows nothing until its alpha is set.
+    const BYTE alpha = layered ? (w.alphaSet && (w.flags & LWA_ALPHA) ? w.alpha : 0) : 255;
     if (widget->isWindow()) {
         widget->setGraphicsEffect(nullptr);
-        widget->setWindowOpacity(opacity);
+        widget->setWindowOpacity(alpha / 255.0);
     } else if (!layered) {
         if (widget->graphicsEffect())
             widget->setGraphicsEffect(nullptr);
@@ -261,7 +261,7 @@ void WindowServices::ApplyStyle(NativeWindow& w)
             effect = new LayerEffect(widget);
             widget->setGraphicsEffect(effect);
         }
-        effect->SetOpacity(opacity);
+        effect->SetAlpha(alpha);
     }
     bool transparent = IsMouseTransparent(w);
     if (widget->testAttribute(Qt::WA_TransparentForMouseEvents) != transparent) {
