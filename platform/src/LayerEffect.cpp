@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPixmap>
 #include <QWidget>
 #include <QWindow>
 
@@ -107,51 +106,66 @@ bool LayerEffect::event(QEvent* event)
 // afresh are kept.
 void LayerEffect::draw(QPainter* painter)
 {
+    // The source is never asked for a pixmap here, so it has none cached and
+    // paints the widget itself.
     if (FPaintingContent) {
-        FLayered->render(painter, QPoint(), QRegion(FLayered->rect()), QWidget::DrawChildren);
+        drawSource(painter);
         return;
     }
-    QPoint offset;
-    const QPixmap content = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (content.isNull())
-        return;
-    const QRect area(offset, content.size());
-    QImage* pixels = PlainImage(painter->device());
+    const QTransform& toDevice = painter->deviceTransform();
+    QImage* pixels = toDevice.type() <= QTransform::TxTranslate ? PlainImage(painter->device()) : nullptr;
+    const QRect area(toDevice.map(QPoint()), FLayered->size());
     // The toolkit paints only the part it was asked to; elsewhere the device
     // holds this window's own earlier composition.
     const QRegion painted = pixels && painter->paintEngine()
                                 ? painter->paintEngine()->systemClip() & area & pixels->rect()
                                 : QRegion();
-    const bool kept = !painted.isEmpty() && IsSurface(painter->device(), area);
-    if (kept) {
+    if (!painted.isEmpty() && IsSurface(painter->device(), area)) {
         KeepBelow(*pixels, painted, area);
         ClearLayer();
-        QPainter p(&FLayer);
-        p.drawPixmap(0, 0, content);
-        p.end();
+        RenderContent(FLayer);
         FContentStale = false;
-    }
-    if (!painted.isEmpty() && BlendsByteWise(pixels->format())) {
-        QImage layer = kept ? FLayer : pixels->copy(area);
-        if (!kept) {
-            QPainter p(&layer);
-            p.drawPixmap(0, 0, content);
-        }
-        if (layer.format() == pixels->format()) {
+        if (CanLerp(*pixels)) {
             for (const QRect& r : painted)
-                Lerp(*pixels, r, *pixels, QPoint(), layer, offset, FAlpha);
+                Lerp(*pixels, r, FBelow, FBelowAt, FLayer, FBelowAt, FAlpha);
             return;
         }
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        DrawLayer(*painter, area.topLeft());
+        painter->restore();
+        return;
     }
+    // Anywhere else, composed the same way without keeping anything.
+    if (!painted.isEmpty() && BlendsByteWise(pixels->format())) {
+        QImage layer = pixels->copy(area);
+        RenderContent(layer);
+        for (const QRect& r : painted)
+            Lerp(*pixels, r, *pixels, QPoint(), layer, area.topLeft(), FAlpha);
+        return;
+    }
+    if (FAlpha == 0)
+        return;
+    QImage content(FLayered->size(), QImage::Format_ARGB32_Premultiplied);
+    content.fill(Qt::transparent);
+    RenderContent(content);
     painter->save();
-    painter->setWorldTransform(QTransform());
-    if (kept) {
-        DrawLayer(*painter, offset);
-    } else if (FAlpha > 0) {
-        painter->setOpacity(FAlpha / 255.0);
-        painter->drawPixmap(offset, content);
-    }
+    painter->setOpacity(FAlpha / 255.0);
+    painter->drawImage(QPoint(), content);
     painter->restore();
+}
+
+// Inside draw() the toolkit paints the widget as it is, without its effect.
+void LayerEffect::RenderContent(QImage& image) const
+{
+    QPainter p(&image);
+    FLayered->render(&p, QPoint(), QRegion(FLayered->rect()), QWidget::DrawChildren);
+}
+
+bool LayerEffect::CanLerp(const QImage& surface) const
+{
+    return BlendsByteWise(surface.format()) && FBelow.format() == surface.format() &&
+           FLayer.format() == surface.format() && FLayer.size() == FBelow.size();
 }
 
 // Only a paint on the surface's own buffer, at the window's place, shows what
@@ -203,7 +217,7 @@ bool LayerEffect::CanCompose(QWidget* surface, const QRect& area) const
 }
 
 // The toolkit paints a widget with an effect only through its effect: the
-// render leads to draw(), which paints the widget itself onto the layer.
+// render leads to draw(), which has the widget paint itself onto the layer.
 void LayerEffect::PaintContent()
 {
     ClearLayer();
@@ -262,7 +276,7 @@ void LayerEffect::Compose()
     const QRegion region(area);
     store->beginPaint(region);
     QImage& pixels = *PlainImage(store->paintDevice());
-    if (BlendsByteWise(pixels.format()) && FBelow.format() == pixels.format() && FLayer.format() == pixels.format()) {
+    if (CanLerp(pixels)) {
         Lerp(pixels, area, FBelow, FBelowAt, FLayer, FBelowAt, FAlpha);
     } else {
         QPainter p(&pixels);

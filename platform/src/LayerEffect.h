@@ -49,6 +49,10 @@ private:
     void ClearLayer();
     // The layer at the window's alpha, at the window's place on the device.
     void DrawLayer(QPainter& painter, QPoint at) const;
+    void RenderContent(QImage& image) const;
+    // Whether the surface's pixels can be made byte by byte from what lay
+    // below and the layer.
+    bool CanLerp(const QImage& surface) const;
 
     QWidget* FLayered;
     std::uint8_t FAlpha = 0;
