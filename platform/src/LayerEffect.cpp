@@ -221,11 +221,9 @@ bool LayerEffect::CanCompose(QWidget* surface, const QRect& area) const
 void LayerEffect::PaintContent()
 {
     ClearLayer();
-    QPainter p(&FLayer);
     FPaintingContent = true;
-    FLayered->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    FLayered->render(&FLayer, QPoint(), QRegion(), QWidget::DrawChildren);
     FPaintingContent = false;
-    p.end();
     FContentStale = false;
 }
 
