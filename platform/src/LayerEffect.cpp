@@ -4,8 +4,8 @@
 #include "PixelBlend.h"
 
 #include <QBackingStore>
-#include <QCoreApplication>
 #include <QEvent>
+#include <QTimerEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
@@ -14,12 +14,6 @@
 #include <cstring>
 
 namespace {
-
-QEvent::Type ComposeEvent()
-{
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
 
 // Formats whose pixels blend byte by byte: one byte a channel, no alpha.
 bool BlendsByteWise(QImage::Format format)
@@ -84,19 +78,20 @@ void LayerEffect::ContentChanged()
     Schedule();
 }
 
+// A timer of no delay runs on the next turn of the loop as a posted event
+// would, without a write to wake the loop that a posted event costs.
 void LayerEffect::Schedule()
 {
-    if (FPosted)
+    if (FTimer.isActive())
         return;
-    FPosted = true;
-    QCoreApplication::postEvent(this, new QEvent(ComposeEvent()));
+    FTimer.start(0, this);
 }
 
 bool LayerEffect::event(QEvent* event)
 {
-    if (event->type() != ComposeEvent())
+    if (event->type() != QEvent::Timer || static_cast<QTimerEvent*>(event)->timerId() != FTimer.timerId())
         return QGraphicsEffect::event(event);
-    FPosted = false;
+    FTimer.stop();
     Compose();
     return true;
 }

@@ -16,6 +16,7 @@
 // coverage) * below, the same as the content itself blended at a, and an
 // opaque picture blends at a constant alpha in one plain interpolation.
 
+#include <QBasicTimer>
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QRegion>
@@ -63,6 +64,6 @@ private:
     QImage FBelow;
     QPoint FBelowAt;
     QRegion FBelowKept;
-    bool FPosted = false;
+    QBasicTimer FTimer;
     bool FPaintingContent = false;
 };
