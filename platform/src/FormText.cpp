@@ -1,5 +1,6 @@
 #include "FormText.h"
 
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -18,16 +19,20 @@ bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsIdentChar(int c) { return IsIdentStart(c) || IsDigit(c); }
 bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-int HexValue(int c)
-{
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+// A table: pictures in a layout are long runs of hex digits.
+constexpr std::array<signed char, 256> HexValues = [] {
+    std::array<signed char, 256> values{};
+    values.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        values[static_cast<std::size_t>('0' + i)] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i) {
+        values[static_cast<std::size_t>('A' + i)] = static_cast<signed char>(10 + i);
+        values[static_cast<std::size_t>('a' + i)] = static_cast<signed char>(10 + i);
+    }
+    return values;
+}();
+
+int HexValue(int c) { return c >= 0 && c < 256 ? HexValues[static_cast<std::size_t>(c)] : -1; }
 
 // Keeps messages readable when the offending text is huge.
 std::string Clip(std::string_view s)
@@ -410,9 +415,15 @@ private:
         tok.type = Token::Type::Binary;
         Position open = Here();
         Advance();
+        // Pictures make most of a layout: room for all the bytes up to the
+        // closing brace at once, and whole pairs of digits read in one go.
+        const std::size_t close = FText.find('}', FIndex);
+        tok.bytes.reserve(((close == std::string_view::npos ? FText.size() : close) - FIndex) / 2);
         int pending = -1;
         std::size_t digits = 0;
         for (;;) {
+            if (pending < 0)
+                digits += ReadHexPairs(tok.bytes);
             if (AtEnd())
                 Fail(Here(), "unexpected end of text: missing '}' for the binary data opened at " + Describe(open));
             int c = Peek();
@@ -438,6 +449,23 @@ private:
         }
         if (pending >= 0)
             Fail(open, "odd number of hex digits (" + std::to_string(digits) + ") in binary data");
+    }
+
+    // Hex digits are single-byte characters on one line: a run of pairs only
+    // moves the column. Returns the number of digits read.
+    std::size_t ReadHexPairs(std::vector<unsigned char>& bytes)
+    {
+        const std::size_t start = FIndex;
+        while (FIndex + 1 < FText.size()) {
+            const int high = HexValue(static_cast<unsigned char>(FText[FIndex]));
+            const int low = HexValue(static_cast<unsigned char>(FText[FIndex + 1]));
+            if (high < 0 || low < 0)
+                break;
+            bytes.push_back(static_cast<unsigned char>(high * 16 + low));
+            FIndex += 2;
+        }
+        FColumn += static_cast<int>(FIndex - start);
+        return FIndex - start;
     }
 
     std::string_view FText;
