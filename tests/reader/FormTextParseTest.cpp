@@ -56,7 +56,7 @@ const char* const kLayout = R"(object Form1: TForm1
   Title = #21487#25033#29992' UI'
   Wide = #$4E2D#$6587
   Face = #55357#56832
-  Mixed = (1 -2 'x' abc (3) [a] {FF})
+  Mixed = (1 -2 'x' abc (3) [a] {F F0 a})
   Columns = <
     item
       Caption = 'One'
@@ -134,7 +134,8 @@ TEST(FormTextParse, RepresentativeLayoutGivesTheExpectedTree)
     ASSERT_EQ(mixed.list[4].kind, Kind::List);
     EXPECT_EQ(mixed.list[4].list.at(0).integer, 3);
     EXPECT_EQ(mixed.list[5].set, std::vector<std::string>{"a"});
-    EXPECT_EQ(mixed.list[6].bytes, std::vector<unsigned char>{0xFF});
+    // A digit pair may be split by blanks; case does not matter.
+    EXPECT_EQ(mixed.list[6].bytes, (std::vector<unsigned char>{0xFF, 0x0A}));
 
     const Value& columns = Prop(form, "Columns");
     ASSERT_EQ(columns.kind, Kind::Collection);
