@@ -5,7 +5,8 @@
 //   - one opacity step of AlphaBlendControl against a bare toolkit widget that
 //     repaints the same picture at the new opacity, each with the turn of the
 //     event loop that brings the step to the screen;
-//   - WM_MOVE of a form with 128 overlays against 128 times a form with one;
+//   - WM_MOVE of a form with 128 overlays against 128 times a form with one,
+//     and once more with the turn of the loop that paints the moved form;
 //   - each of those against its floor, the least work the step can do: with
 //     plain QPainter on images, copy the pixels under each overlay and blend
 //     its picture over them once, at the same sizes.
@@ -335,7 +336,9 @@ double ClockCost()
     return cost;
 }
 
-void FormMove(benchmark::State& state, int overlays)
+// With shown set, the time also takes the turn of the loop that brings the
+// move to the screen.
+void FormMove(benchmark::State& state, int overlays, bool shown = false)
 {
     Host host(460, 340);
     std::vector<TPanel*> controls;
@@ -365,21 +368,26 @@ void FormMove(benchmark::State& state, int overlays)
         }
         const double start = ThreadSeconds();
         host.form->Perform(WM_MOVE, 0, MakeLParam(origin.X, origin.Y));
+        if (shown)
+            ProcessEvents();
         const double elapsed = ThreadSeconds() - start - clockCost;
         state.SetIterationTime(std::max(elapsed, 1e-9));
         if (last->Overlay->Left() != last->Target->ClientOrigin().X) {
             state.SkipWithError("an overlay did not follow the form");
             break;
         }
-        state.PauseTiming();
-        ProcessEvents();
-        state.ResumeTiming();
+        if (!shown) {
+            state.PauseTiming();
+            ProcessEvents();
+            state.ResumeTiming();
+        }
     }
     state.counters["overlays"] = overlays;
 }
 
 void BM_FormMove_1Overlay(benchmark::State& state) { FormMove(state, 1); }
 void BM_FormMove_128Overlays(benchmark::State& state) { FormMove(state, 128); }
+void BM_FormMoveShown_128Overlays(benchmark::State& state) { FormMove(state, 128, true); }
 
 // The floor of a form move: each overlay's pixels blended again once at its
 // place (what lies under it copied back, its picture blended over it), timed
@@ -425,6 +433,7 @@ BENCHMARK(BM_OpacityStep_Engine)->Repetitions(5);
 BENCHMARK(BM_OpacityStep_Floor)->Repetitions(5);
 BENCHMARK(BM_FormMove_1Overlay)->UseManualTime()->Repetitions(5);
 BENCHMARK(BM_FormMove_128Overlays)->UseManualTime()->Repetitions(5);
+BENCHMARK(BM_FormMoveShown_128Overlays)->UseManualTime()->Repetitions(5);
 BENCHMARK(BM_FormMoveFloor_1Overlay)->UseManualTime()->Repetitions(5);
 BENCHMARK(BM_FormMoveFloor_128Overlays)->UseManualTime()->Repetitions(5);
 
@@ -463,6 +472,8 @@ public:
         Ratio("WM_MOVE of a form, 1 overlay/floor", "BM_FormMove_1Overlay", 1, "BM_FormMoveFloor_1Overlay", 1, 0);
         Ratio("WM_MOVE of a form, 128 overlays/floor", "BM_FormMove_128Overlays", 1, "BM_FormMoveFloor_128Overlays",
               1, 2.00);
+        Ratio("WM_MOVE of a form with the paint that shows it, 128 overlays/floor", "BM_FormMoveShown_128Overlays", 1,
+              "BM_FormMoveFloor_128Overlays", 1, 0);
     }
 
 private:
