@@ -6,7 +6,8 @@
 //     repaints the same picture at the new opacity, each with the turn of the
 //     event loop that brings the step to the screen;
 //   - WM_MOVE of a form with 128 overlays against 128 times a form with one,
-//     and once more with the turn of the loop that paints the moved form;
+//     and a whole move of that form as the window system makes it, with the
+//     turn of the loop that shows it;
 //   - each of those against its floor, the least work the step can do: with
 //     plain QPainter on images, copy the pixels under each overlay and blend
 //     its picture over them once, at the same sizes.
@@ -336,9 +337,7 @@ double ClockCost()
     return cost;
 }
 
-// With shown set, the time also takes the turn of the loop that brings the
-// move to the screen.
-void FormMove(benchmark::State& state, int overlays, bool shown = false)
+void FormMove(benchmark::State& state, int overlays)
 {
     Host host(460, 340);
     std::vector<TPanel*> controls;
@@ -368,26 +367,51 @@ void FormMove(benchmark::State& state, int overlays, bool shown = false)
         }
         const double start = ThreadSeconds();
         host.form->Perform(WM_MOVE, 0, MakeLParam(origin.X, origin.Y));
-        if (shown)
-            ProcessEvents();
         const double elapsed = ThreadSeconds() - start - clockCost;
         state.SetIterationTime(std::max(elapsed, 1e-9));
         if (last->Overlay->Left() != last->Target->ClientOrigin().X) {
             state.SkipWithError("an overlay did not follow the form");
             break;
         }
-        if (!shown) {
-            state.PauseTiming();
-            ProcessEvents();
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        ProcessEvents();
+        state.ResumeTiming();
     }
     state.counters["overlays"] = overlays;
 }
 
 void BM_FormMove_1Overlay(benchmark::State& state) { FormMove(state, 1); }
 void BM_FormMove_128Overlays(benchmark::State& state) { FormMove(state, 128); }
-void BM_FormMoveShown_128Overlays(benchmark::State& state) { FormMove(state, 128, true); }
+
+// A form with 128 overlays moved as the window system moves it: the move
+// with its WM_MOVE through the engine's hook, and the turn of the loop that
+// shows the moved form.
+void BM_FormMoveShown_128Overlays(benchmark::State& state)
+{
+    Host host(460, 340);
+    std::vector<TPanel*> controls;
+    for (int i = 0; i < 128; ++i)
+        controls.push_back(WhiteControl(host.form, 4 + 28 * (i % 16), 4 + 36 * (i / 16), 24, 32));
+    ShowAndSettle(host.form);
+    for (TPanel* control : controls)
+        host.blend->AlphaBlendControl(control, 100, Picture(host.form, clBlue, 24, 32), false);
+    ProcessEvents();
+    const double clockCost = ClockCost();
+    const int left = host.form->Left();
+    myControl* last = host.blend->Store->Items[127];
+    int moves = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        host.form->SetLeft(++moves % 2 ? left + 9 : left);
+        ProcessEvents();
+        const double elapsed = ThreadSeconds() - start - clockCost;
+        state.SetIterationTime(std::max(elapsed, 1e-9));
+        if (last->Overlay->Left() != last->Target->ClientOrigin().X) {
+            state.SkipWithError("an overlay did not follow the form");
+            break;
+        }
+    }
+}
 
 // The floor of a form move: each overlay's pixels blended again once at its
 // place (what lies under it copied back, its picture blended over it), timed
@@ -472,7 +496,7 @@ public:
         Ratio("WM_MOVE of a form, 1 overlay/floor", "BM_FormMove_1Overlay", 1, "BM_FormMoveFloor_1Overlay", 1, 0);
         Ratio("WM_MOVE of a form, 128 overlays/floor", "BM_FormMove_128Overlays", 1, "BM_FormMoveFloor_128Overlays",
               1, 2.00);
-        Ratio("WM_MOVE of a form with the paint that shows it, 128 overlays/floor", "BM_FormMoveShown_128Overlays", 1,
+        Ratio("form move shown on screen, 128 overlays/floor", "BM_FormMoveShown_128Overlays", 1,
               "BM_FormMoveFloor_128Overlays", 1, 0);
     }
 

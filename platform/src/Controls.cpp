@@ -305,7 +305,12 @@ void TControl::BringToFront()
 LRESULT TControl::Perform(unsigned msg, WPARAM wParam, LPARAM lParam)
 {
     TMessage message{msg, wParam, lParam, 0};
-    FWindowProc(message);
+    if (msg == WM_MOVE) {
+        WindowServices::MoveScope scope;
+        FWindowProc(message);
+    } else {
+        FWindowProc(message);
+    }
     return message.Result;
 }
 

@@ -1,6 +1,7 @@
 #include "Peer.h"
 
 #include "LayerEffect.h"
+#include "WindowTable.h"
 
 #include <QApplication>
 #include <QFile>
@@ -153,7 +154,12 @@ bool TControlPeer::Dispatch(QEvent* event, BaseCall base)
     Pending pending{&message, event, base, false, false};
     Pending* outer = FPending;
     FPending = &pending;
-    RunGuarded([&] { control->WindowProc()(message); });
+    if (message.Msg == WM_MOVE) {
+        WindowServices::MoveScope scope;
+        RunGuarded([&] { control->WindowProc()(message); });
+    } else {
+        RunGuarded([&] { control->WindowProc()(message); });
+    }
     FPending = outer;
     // A window procedure that did not pass the message on swallowed it.
     return pending.delivered ? pending.result : true;
@@ -177,6 +183,7 @@ QPoint TControlPeer::ClientScreenOrigin() const
     const QWidget* w = ClientWidget();
     if (!w)
         return QPoint();
+    WindowServices::SettlePlacement(w);
     QPoint origin(0, 0);
     for (; !w->isWindow(); w = w->parentWidget())
         origin += w->pos();

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -27,6 +28,10 @@ struct Table {
     std::unordered_map<HWND, NativeWindow> windows;
     // Handles are never reused, so a stale one never finds a new window.
     HWND next = kDesktop + 4;
+    // WM_MOVE handlers running, and the owners whose owned windows wait for
+    // the outermost one to return.
+    int moveDepth = 0;
+    std::vector<HWND> movedOwners;
 };
 
 Table& TheTable()
@@ -113,6 +118,13 @@ void RecomposeWhole(QWidget* surface)
     veil->show();
 }
 
+// Where an owned window's widget goes on its owner's surface.
+QRect OwnedGeometry(const NativeWindow& w, const QWidget* surface)
+{
+    const TWinControl* c = w.control;
+    return QRect(c->Left(), c->Top(), c->Width(), c->Height()).translated(-surface->geometry().topLeft());
+}
+
 } // namespace
 
 QWidget* OwnerSurface(const NativeWindow& owner)
@@ -184,7 +196,10 @@ void WindowServices::Place(TWinControl* control)
                 widget->setParent(surface);
                 widget->raise();
             }
-            SetWidgetGeometry(widget, bounds.translated(-surface->geometry().topLeft()));
+            // Moved while its owner's move is handled, it is placed once that
+            // returns, where it then belongs (see OwnerMoved).
+            if (!PlacementPending(w->owner))
+                SetWidgetGeometry(widget, OwnedGeometry(*w, surface));
         }
     } else {
         if (!widget->isWindow()) {
@@ -210,24 +225,93 @@ TRect WindowServices::LogicalBounds(TWinControl* control)
     return Bounds(g.x(), g.y(), g.width(), g.height());
 }
 
-void WindowServices::OwnerMoved(HWND owner)
+namespace {
+
+void PlaceOwned(HWND owner)
 {
-    // The owner's layered windows keep their place on the screen, so they move
-    // on its surface, and its program usually puts them back over its controls
-    // at once. The surface is then composed again as a whole, once, and every
-    // one of those moves is part of that composition; gathering the strip
-    // each move uncovers would cost more with every window.
+    // The owned windows keep their place on the screen, so they move on the
+    // owner's surface. The surface is then composed again as a whole, once,
+    // and every one of those moves is part of that composition; gathering the
+    // strip each move uncovers would cost more with every window.
+    NativeWindow* o = WindowServices::Find(owner);
+    QWidget* surface = o ? OwnerSurface(*o) : nullptr;
+    if (!surface)
+        return;
     bool recomposed = false;
     for (auto& [handle, w] : TheTable().windows) {
         if (w.owner != owner || w.parent)
             continue;
-        if (!recomposed) {
-            NativeWindow* o = Find(owner);
-            if (QWidget* surface = o ? OwnerSurface(*o) : nullptr)
-                RecomposeWhole(surface);
+        QWidget* widget = WidgetOf(w.control);
+        if (!recomposed && widget && !w.selfPlaced &&
+            (widget->parentWidget() != surface || widget->geometry() != OwnedGeometry(w, surface))) {
+            RecomposeWhole(surface);
             recomposed = true;
         }
-        Place(w.control);
+        WindowServices::Place(w.control);
+    }
+}
+
+} // namespace
+
+void WindowServices::OwnerMoved(HWND owner)
+{
+    Table& t = TheTable();
+    if (t.moveDepth == 0) {
+        PlaceOwned(owner);
+        return;
+    }
+    if (std::find(t.movedOwners.begin(), t.movedOwners.end(), owner) == t.movedOwners.end())
+        t.movedOwners.push_back(owner);
+}
+
+bool WindowServices::PlacementPending(HWND owner)
+{
+    const auto& owners = TheTable().movedOwners;
+    return std::find(owners.begin(), owners.end(), owner) != owners.end();
+}
+
+void WindowServices::SettlePlacement(const QWidget* widget)
+{
+    Table& t = TheTable();
+    if (t.movedOwners.empty())
+        return;
+    HWND owner = 0;
+    if (widget) {
+        // The widget right under the top-level one: an owned window's, if any.
+        const QWidget* top = widget;
+        while (top->parentWidget() && !top->parentWidget()->isWindow())
+            top = top->parentWidget();
+        const auto* carrier = dynamic_cast<const CarrierBase*>(top);
+        const auto* control =
+            carrier && carrier->peer ? dynamic_cast<const TWinControl*>(carrier->peer->Control()) : nullptr;
+        const NativeWindow* w = control ? Find(control->FHandle) : nullptr;
+        if (!w || w->parent || !PlacementPending(w->owner))
+            return;
+        owner = w->owner;
+    }
+    // Off the list first: placing them must not wait again.
+    std::vector<HWND> settling;
+    if (owner) {
+        settling.push_back(owner);
+        t.movedOwners.erase(std::remove(t.movedOwners.begin(), t.movedOwners.end(), owner), t.movedOwners.end());
+    } else {
+        settling.swap(t.movedOwners);
+    }
+    for (HWND h : settling)
+        PlaceOwned(h);
+}
+
+WindowServices::MoveScope::MoveScope() { ++TheTable().moveDepth; }
+
+WindowServices::MoveScope::~MoveScope()
+{
+    Table& t = TheTable();
+    if (--t.moveDepth > 0)
+        return;
+    while (!t.movedOwners.empty()) {
+        const HWND owner = t.movedOwners.front();
+        t.movedOwners.erase(t.movedOwners.begin());
+        PlaceOwned(owner);
     }
 }
 
@@ -375,6 +459,13 @@ BOOL GetWindowRect(HWND window, TRect* rect)
     QWidget* widget = w ? WidgetOf(w->control) : nullptr;
     if (!widget || !rect)
         return 0;
+    // An owned window waiting to be placed after its owner moved is where it
+    // was on the screen.
+    if (!w->parent && w->owner && WindowServices::PlacementPending(w->owner)) {
+        const TWinControl* c = w->control;
+        *rect = Bounds(c->Left(), c->Top(), c->Width(), c->Height());
+        return 1;
+    }
     QRect frame = widget->isWindow() ? widget->frameGeometry() : widget->geometry();
     QPoint topLeft = widget->isWindow() ? frame.topLeft() : widget->mapToGlobal(QPoint(0, 0));
     *rect = Bounds(topLeft.x(), topLeft.y(), frame.width(), frame.height());
@@ -383,6 +474,7 @@ BOOL GetWindowRect(HWND window, TRect* rect)
 
 HWND WindowFromPoint(TPoint screenPoint)
 {
+    WindowServices::SettlePlacement(nullptr);
     QPoint p(screenPoint.X, screenPoint.Y);
     QWidget* top = QApplication::widgetAt(p);
     for (QWidget* widget = top; widget; widget = widget->parentWidget()) {

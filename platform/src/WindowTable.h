@@ -32,8 +32,23 @@ struct WindowServices {
     // The control's bounds as stored by the class library, read back from
     // its widget (screen coordinates for a top-level window).
     static TRect LogicalBounds(TWinControl* control);
-    // An owner moved: its owned windows keep their place on screen.
+    // An owner moved: its owned windows keep their place on screen. While a
+    // window procedure handles WM_MOVE (see MoveScope), they are placed once
+    // it returns, so that a program that puts them back over its controls in
+    // the meantime moves nothing and nothing is painted again.
     static void OwnerMoved(HWND owner);
+    // Whether the windows owned by this window wait to be placed.
+    static bool PlacementPending(HWND owner);
+    // Places now the windows waiting to be placed that the widget is part of
+    // (the widget is one of theirs or inside one); all of them for null.
+    static void SettlePlacement(const QWidget* widget);
+    class MoveScope {
+    public:
+        MoveScope();
+        ~MoveScope();
+        MoveScope(const MoveScope&) = delete;
+        MoveScope& operator=(const MoveScope&) = delete;
+    };
     // Destroys the windows owned by a window about to be destroyed.
     static void DestroyOwned(HWND owner);
     // Applies the layered style, alpha and mouse transparency to the widget.

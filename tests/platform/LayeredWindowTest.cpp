@@ -520,6 +520,65 @@ TEST_P(LayeredShowThrough, TheNextStepBlendsWhatIsThereNow)
 INSTANTIATE_TEST_SUITE_P(Changes, LayeredShowThrough, ::testing::ValuesIn(kShowThroughCases),
                          [](const ::testing::TestParamInfo<ShowThroughCase>& param) { return param.param.name; });
 
+// ---- A form that moves with its overlays -----------------------------------------
+
+namespace {
+
+// Puts the overlay back on its control whenever the form reports a move, as
+// the engine does, and notes where the overlay was on the screen by then.
+struct PlaceOnMove {
+    Scene* scene;
+    TWndMethod next;
+    TRect seen{};
+    int moves = 0;
+    void Proc(TMessage& message)
+    {
+        next(message);
+        if (message.Msg != WM_MOVE)
+            return;
+        ++moves;
+        GetWindowRect(scene->overlay->Handle(), &seen);
+        scene->Place();
+    }
+};
+
+} // namespace
+
+// The overlay keeps its place on the screen until its program places it
+// again; placed back at once, it never moved on the form, and nothing is
+// painted again.
+TEST_F(Layered, AFormMovedWithItsOverlaysPutBackAtOncePaintsNothingAgain)
+{
+    Scene s;
+    s.Overlay(128);
+    ProcessEvents();
+    TRect before{};
+    ASSERT_EQ(GetWindowRect(s.overlay->Handle(), &before), 1);
+    PlaceOnMove hook{&s, s.form->WindowProc()};
+    s.form->SetWindowProc(TWndMethod::Bind<&PlaceOnMove::Proc>(&hook));
+    PaintCounter below(WidgetOf(s.target)), overlay(WidgetOf(s.overlay)), form(TopLevelWidgetOf(s.form.get()));
+    const QColor centre = s.PixelAtCentre();
+
+    QWindow* window = TopLevelWindowOf(s.form.get());
+    const QPoint frame = window->framePosition();
+    window->setFramePosition(frame + QPoint(30, 20));
+    ASSERT_TRUE(WaitUntil([&] { return s.form->Left() == frame.x() + 30; }));
+    ProcessEvents();
+    s.form->SetWindowProc(hook.next);
+
+    ASSERT_GT(hook.moves, 0);
+    EXPECT_EQ(hook.seen.Left, before.Left);
+    EXPECT_EQ(hook.seen.Top, before.Top);
+    TRect after{};
+    GetWindowRect(s.overlay->Handle(), &after);
+    EXPECT_EQ(after.Left, before.Left + 30);
+    EXPECT_EQ(after.Top, before.Top + 20);
+    EXPECT_EQ(below.paints, 0);
+    EXPECT_EQ(overlay.paints, 0);
+    EXPECT_EQ(form.paints, 0);
+    EXPECT_EQ(s.PixelAtCentre(), centre);
+}
+
 // ---- Parenting to the desktop -------------------------------------------------
 
 namespace {
