@@ -337,17 +337,22 @@ double ClockCost()
     return cost;
 }
 
-void FormMove(benchmark::State& state, int overlays)
+// The form shown with a grid of small controls, each under an overlay.
+void LayOverlays(Host& host, int overlays)
 {
-    Host host(460, 340);
     std::vector<TPanel*> controls;
     for (int i = 0; i < overlays; ++i)
         controls.push_back(WhiteControl(host.form, 4 + 28 * (i % 16), 4 + 36 * (i / 16), 24, 32));
     ShowAndSettle(host.form);
-    for (int i = 0; i < overlays; ++i)
-        host.blend->AlphaBlendControl(controls[static_cast<size_t>(i)], 100, Picture(host.form, clBlue, 24, 32),
-                                      false);
+    for (TPanel* control : controls)
+        host.blend->AlphaBlendControl(control, 100, Picture(host.form, clBlue, 24, 32), false);
     ProcessEvents();
+}
+
+void FormMove(benchmark::State& state, int overlays)
+{
+    Host host(460, 340);
+    LayOverlays(host, overlays);
     const double clockCost = ClockCost();
     const int left = host.form->Left();
     const TWndMethod hook = host.form->WindowProc();
@@ -389,13 +394,7 @@ void BM_FormMove_128Overlays(benchmark::State& state) { FormMove(state, 128); }
 void BM_FormMoveShown_128Overlays(benchmark::State& state)
 {
     Host host(460, 340);
-    std::vector<TPanel*> controls;
-    for (int i = 0; i < 128; ++i)
-        controls.push_back(WhiteControl(host.form, 4 + 28 * (i % 16), 4 + 36 * (i / 16), 24, 32));
-    ShowAndSettle(host.form);
-    for (TPanel* control : controls)
-        host.blend->AlphaBlendControl(control, 100, Picture(host.form, clBlue, 24, 32), false);
-    ProcessEvents();
+    LayOverlays(host, 128);
     const double clockCost = ClockCost();
     const int left = host.form->Left();
     myControl* last = host.blend->Store->Items[127];

@@ -305,12 +305,8 @@ void TControl::BringToFront()
 LRESULT TControl::Perform(unsigned msg, WPARAM wParam, LPARAM lParam)
 {
     TMessage message{msg, wParam, lParam, 0};
-    if (msg == WM_MOVE) {
-        WindowServices::MoveScope scope;
-        FWindowProc(message);
-    } else {
-        FWindowProc(message);
-    }
+    WindowServices::MoveScope scope(msg);
+    FWindowProc(message);
     return message.Result;
 }
 

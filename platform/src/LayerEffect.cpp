@@ -62,7 +62,11 @@ QImage* PlainImage(QPaintDevice* device)
 
 } // namespace
 
-LayerEffect::LayerEffect(QWidget* layered) : QGraphicsEffect(layered), FLayered(layered) {}
+LayerEffect::LayerEffect(QWidget* layered) : QGraphicsEffect(layered), FLayered(layered)
+{
+    const auto* carrier = dynamic_cast<const CarrierBase*>(layered);
+    FPaintsAllPixels = carrier && carrier->PaintsAllPixels();
+}
 
 void LayerEffect::SetAlpha(std::uint8_t alpha)
 {
@@ -229,8 +233,7 @@ void LayerEffect::ClearLayer()
         if (made)
             FLayer = QImage(FBelow.size(), FBelow.format());
         // A window that paints all its pixels hides what lay below anyway.
-        const auto* carrier = dynamic_cast<const CarrierBase*>(FLayered);
-        if (made || !carrier || !carrier->PaintsAllPixels())
+        if (made || !FPaintsAllPixels)
             std::memcpy(FLayer.bits(), FBelow.constBits(), static_cast<size_t>(FBelow.sizeInBytes()));
         return;
     }

@@ -56,6 +56,7 @@ private:
     bool CanLerp(const QImage& surface) const;
 
     QWidget* FLayered;
+    bool FPaintsAllPixels;
     std::uint8_t FAlpha = 0;
     QImage FLayer;
     bool FContentStale = true;

@@ -154,10 +154,8 @@ bool TControlPeer::Dispatch(QEvent* event, BaseCall base)
     Pending pending{&message, event, base, false, false};
     Pending* outer = FPending;
     FPending = &pending;
-    if (message.Msg == WM_MOVE) {
-        WindowServices::MoveScope scope;
-        RunGuarded([&] { control->WindowProc()(message); });
-    } else {
+    {
+        WindowServices::MoveScope scope(message.Msg);
         RunGuarded([&] { control->WindowProc()(message); });
     }
     FPending = outer;

@@ -118,11 +118,12 @@ void RecomposeWhole(QWidget* surface)
     veil->show();
 }
 
-// Where an owned window's widget goes on its owner's surface.
+// Where an owned window's widget goes on its owner's surface: its stored
+// bounds are on the screen.
 QRect OwnedGeometry(const NativeWindow& w, const QWidget* surface)
 {
-    const TWinControl* c = w.control;
-    return QRect(c->Left(), c->Top(), c->Width(), c->Height()).translated(-surface->geometry().topLeft());
+    const TRect r = w.control->BoundsRect();
+    return QRect(r.Left, r.Top, r.Width(), r.Height()).translated(-surface->geometry().topLeft());
 }
 
 } // namespace
@@ -301,10 +302,16 @@ void WindowServices::SettlePlacement(const QWidget* widget)
         PlaceOwned(h);
 }
 
-WindowServices::MoveScope::MoveScope() { ++TheTable().moveDepth; }
+WindowServices::MoveScope::MoveScope(unsigned msg) : FCounts(msg == WM_MOVE)
+{
+    if (FCounts)
+        ++TheTable().moveDepth;
+}
 
 WindowServices::MoveScope::~MoveScope()
 {
+    if (!FCounts)
+        return;
     Table& t = TheTable();
     if (--t.moveDepth > 0)
         return;
@@ -462,8 +469,7 @@ BOOL GetWindowRect(HWND window, TRect* rect)
     // An owned window waiting to be placed after its owner moved is where it
     // was on the screen.
     if (!w->parent && w->owner && WindowServices::PlacementPending(w->owner)) {
-        const TWinControl* c = w->control;
-        *rect = Bounds(c->Left(), c->Top(), c->Width(), c->Height());
+        *rect = w->control->BoundsRect();
         return 1;
     }
     QRect frame = widget->isWindow() ? widget->frameGeometry() : widget->geometry();

@@ -42,12 +42,16 @@ struct WindowServices {
     // Places now the windows waiting to be placed that the widget is part of
     // (the widget is one of theirs or inside one); all of them for null.
     static void SettlePlacement(const QWidget* widget);
+    // Open while a window procedure handles a message; counts only for WM_MOVE.
     class MoveScope {
     public:
-        MoveScope();
+        explicit MoveScope(unsigned msg);
         ~MoveScope();
         MoveScope(const MoveScope&) = delete;
         MoveScope& operator=(const MoveScope&) = delete;
+
+    private:
+        bool FCounts;
     };
     // Destroys the windows owned by a window about to be destroyed.
     static void DestroyOwned(HWND owner);

@@ -214,17 +214,23 @@ void PutLE(std::vector<unsigned char>& out, std::uint32_t value, int bytes)
         out.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 
-// A real 8 x 8 JPEG whose frame header then claims width x height.
-std::vector<unsigned char> JpegClaiming(int width, int height)
+// A real square picture of one colour, side x side, in the given format.
+std::vector<unsigned char> Encoded(int side, const char* format)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
+    QImage image(side, side, QImage::Format_RGB32);
     image.fill(QColor(10, 120, 200));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPG", 90))
-        throw std::runtime_error("cannot write a JPEG");
-    std::vector<unsigned char> jpeg(bytes.begin(), bytes.end());
+    if (!image.save(&buffer, format))
+        throw std::runtime_error(std::string("cannot write a ") + format);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+// A real 8 x 8 JPEG whose frame header then claims width x height.
+std::vector<unsigned char> JpegClaiming(int width, int height)
+{
+    std::vector<unsigned char> jpeg = Encoded(8, "JPG");
     for (std::size_t i = 2; i + 8 < jpeg.size(); ++i)
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) { // start of frame: length, precision, height, width
             jpeg[i + 5] = static_cast<unsigned char>(height >> 8);
@@ -239,14 +245,7 @@ std::vector<unsigned char> JpegClaiming(int width, int height)
 // A real 4 x 4 BMP whose info header then claims width x height.
 std::vector<unsigned char> BmpClaiming(int width, int height)
 {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(QColor(10, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "BMP"))
-        throw std::runtime_error("cannot write a BMP");
-    std::vector<unsigned char> bmp(bytes.begin(), bytes.end());
+    std::vector<unsigned char> bmp = Encoded(4, "BMP");
     for (int i = 0; i < 4; ++i) {
         bmp[18 + i] = static_cast<unsigned char>(width >> (8 * i));
         bmp[22 + i] = static_cast<unsigned char>(height >> (8 * i));
