@@ -302,16 +302,10 @@ void WindowServices::SettlePlacement(const QWidget* widget)
         PlaceOwned(h);
 }
 
-WindowServices::MoveScope::MoveScope(unsigned msg) : FCounts(msg == WM_MOVE)
-{
-    if (FCounts)
-        ++TheTable().moveDepth;
-}
+void WindowServices::MoveScope::Enter() { ++TheTable().moveDepth; }
 
-WindowServices::MoveScope::~MoveScope()
+void WindowServices::MoveScope::Leave()
 {
-    if (!FCounts)
-        return;
     Table& t = TheTable();
     if (--t.moveDepth > 0)
         return;

@@ -42,15 +42,26 @@ struct WindowServices {
     // Places now the windows waiting to be placed that the widget is part of
     // (the widget is one of theirs or inside one); all of them for null.
     static void SettlePlacement(const QWidget* widget);
-    // Open while a window procedure handles a message; counts only for WM_MOVE.
+    // Open while a window procedure handles a message; counts only for
+    // WM_MOVE, and costs other messages no call.
     class MoveScope {
     public:
-        explicit MoveScope(unsigned msg);
-        ~MoveScope();
+        explicit MoveScope(unsigned msg) : FCounts(msg == WM_MOVE)
+        {
+            if (FCounts)
+                Enter();
+        }
+        ~MoveScope()
+        {
+            if (FCounts)
+                Leave();
+        }
         MoveScope(const MoveScope&) = delete;
         MoveScope& operator=(const MoveScope&) = delete;
 
     private:
+        static void Enter();
+        static void Leave();
         bool FCounts;
     };
     // Destroys the windows owned by a window about to be destroyed.
