@@ -59,7 +59,7 @@ protected:
         UpdateCover();
     }
 
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         TGraphic* graphic = image->Picture()->Graphic();
         if (!graphic || graphic->Empty())
@@ -73,6 +73,12 @@ protected:
             p.drawImage(QPoint((width() - pixels.width()) / 2, (height() - pixels.height()) / 2), pixels);
         } else {
             p.drawImage(QPoint(0, 0), pixels);
+        }
+        // A picture that covers the panel it lies on paints all of that panel.
+        if (FCovers && (QRegion(rect()) - event->region()).isEmpty()) {
+            auto* panel = dynamic_cast<CarrierBase*>(parentWidget());
+            if (panel && geometry().contains(parentWidget()->rect()))
+                ++panel->fullPaints;
         }
     }
 
@@ -103,6 +109,8 @@ protected:
         QPainter p(this);
         QRect r = rect();
         p.fillRect(r, ToQColor(panel->Color()));
+        if ((QRegion(r) - event->region()).isEmpty())
+            ++fullPaints;
         DrawBevel(p, r, panel->BevelOuter(), panel->BevelWidth());
         DrawBevel(p, r, panel->BevelInner(), panel->BevelWidth());
         if (!panel->Caption().empty())

@@ -5,17 +5,19 @@
 
 #include <QBackingStore>
 #include <QEvent>
-#include <QTimerEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
+#include <QtMath>
 
 #include <cstring>
 
 namespace {
 
-// Formats whose pixels blend byte by byte: one byte a channel, no alpha.
+// Formats whose pixels blend byte by byte: one byte a channel, and no alpha
+// or premultiplied alpha (which interpolates like any other channel).
 bool BlendsByteWise(QImage::Format format)
 {
     switch (format) {
@@ -23,15 +25,26 @@ bool BlendsByteWise(QImage::Format format)
     case QImage::Format_RGBX8888:
     case QImage::Format_RGB888:
     case QImage::Format_BGR888:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBA8888_Premultiplied:
         return true;
     default:
         return false;
     }
 }
 
+// The device pixels a rectangle in device coordinates covers: its edges
+// rounded to the nearest pixel boundary, as the toolkit rounds a window's
+// edges on a surface whose device pixel ratio is not whole.
+QRect DevicePixels(const QRectF& r)
+{
+    return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+}
+
 // Every pixel of r on the surface made from what lies under it and the layer
-// over it at alpha, each picture placed at its point on the surface. The
-// pictures have the surface's format; under may be the surface itself.
+// over it at alpha, each picture placed at its point on the surface (device
+// pixels). The pictures have the surface's format; under may be the surface
+// itself.
 void Lerp(QImage& surface, const QRect& r, const QImage& under, QPoint underAt, const QImage& over, QPoint overAt,
           std::uint8_t alpha)
 {
@@ -51,21 +64,22 @@ void Lerp(QImage& surface, const QRect& r, const QImage& under, QPoint underAt, 
     }
 }
 
-// The device as an image whose pixels are written in place, at one pixel a
-// unit; none for any other device.
-QImage* PlainImage(QPaintDevice* device)
+// The device as an image whose pixels can be written in place; none for any
+// other device.
+QImage* PixelImage(QPaintDevice* device)
 {
-    if (!device || device->devType() != QInternal::Image || device->devicePixelRatioF() != 1.0)
+    if (!device || device->devType() != QInternal::Image)
         return nullptr;
-    return static_cast<QImage*>(device);
+    auto* image = static_cast<QImage*>(device);
+    return BlendsByteWise(image->format()) ? image : nullptr;
 }
 
 } // namespace
 
-LayerEffect::LayerEffect(QWidget* layered) : QGraphicsEffect(layered), FLayered(layered)
+LayerEffect::LayerEffect(QWidget* layered)
+    : QGraphicsEffect(layered), FLayered(layered), FCarrier(dynamic_cast<CarrierBase*>(layered))
 {
-    const auto* carrier = dynamic_cast<const CarrierBase*>(layered);
-    FPaintsAllPixels = carrier && carrier->PaintsAllPixels();
+    FPaintsAllPixels = FCarrier && FCarrier->PaintsAllPixels();
 }
 
 void LayerEffect::SetAlpha(std::uint8_t alpha)
@@ -100,6 +114,12 @@ bool LayerEffect::event(QEvent* event)
     return true;
 }
 
+QRect LayerEffect::DeviceArea(qreal ratio) const
+{
+    const QRectF g(FLayered->geometry());
+    return DevicePixels(QRectF(g.topLeft() * ratio, g.size() * ratio));
+}
+
 // The toolkit paints the window: what lies under it was painted on the device
 // just before. On the surface's own buffer both that and the content painted
 // afresh are kept.
@@ -111,41 +131,44 @@ void LayerEffect::draw(QPainter* painter)
         drawSource(painter);
         return;
     }
+    QPaintDevice* device = painter->device();
+    const qreal ratio = device->devicePixelRatioF();
     const QTransform& toDevice = painter->deviceTransform();
-    QImage* pixels = toDevice.type() <= QTransform::TxTranslate ? PlainImage(painter->device()) : nullptr;
-    const QRect area(toDevice.map(QPoint()), FLayered->size());
+    // Pixels are written in place where the painter only moves, and scales by
+    // the device's own ratio.
+    const bool plain = toDevice.type() <= QTransform::TxScale && qFuzzyCompare(toDevice.m11(), ratio) &&
+                       qFuzzyCompare(toDevice.m22(), ratio);
+    QImage* pixels = plain ? PixelImage(device) : nullptr;
+    const QRect area = DevicePixels(toDevice.mapRect(QRectF(QPointF(), QSizeF(FLayered->size()))));
     // The toolkit paints only the part it was asked to; elsewhere the device
     // holds this window's own earlier composition.
     const QRegion painted = pixels && painter->paintEngine()
                                 ? painter->paintEngine()->systemClip() & area & pixels->rect()
                                 : QRegion();
-    if (!painted.isEmpty() && IsSurface(painter->device(), area)) {
-        KeepBelow(*pixels, painted, area);
-        ClearLayer();
-        RenderContent(FLayer);
-        FContentStale = false;
-        if (CanLerp(*pixels)) {
+    if (!painted.isEmpty()) {
+        if (IsSurface(device, area, ratio)) {
+            KeepBelow(*pixels, painted, area, ratio);
+            FSurfacePainted = true;
+            PaintLayer();
             for (const QRect& r : painted)
                 Lerp(*pixels, r, FBelow, FBelowAt, FLayer, FBelowAt, FAlpha);
             return;
         }
-        painter->save();
-        painter->setWorldTransform(QTransform());
-        DrawLayer(*painter, area.topLeft());
-        painter->restore();
-        return;
-    }
-    // Anywhere else, composed the same way without keeping anything.
-    if (!painted.isEmpty() && BlendsByteWise(pixels->format())) {
+        // Anywhere else, composed the same way without keeping anything.
         QImage layer = pixels->copy(area);
+        layer.setDevicePixelRatio(ratio);
         RenderContent(layer);
         for (const QRect& r : painted)
             Lerp(*pixels, r, *pixels, QPoint(), layer, area.topLeft(), FAlpha);
         return;
     }
+    // Any other device: the content drawn through the alpha, painted at the
+    // device's own resolution.
     if (FAlpha == 0)
         return;
-    QImage content(FLayered->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage content(qCeil(FLayered->width() * ratio), qCeil(FLayered->height() * ratio),
+                   QImage::Format_ARGB32_Premultiplied);
+    content.setDevicePixelRatio(ratio);
     content.fill(Qt::transparent);
     RenderContent(content);
     painter->save();
@@ -154,101 +177,95 @@ void LayerEffect::draw(QPainter* painter)
     painter->restore();
 }
 
-// Inside draw() the toolkit paints the widget as it is, without its effect.
-void LayerEffect::RenderContent(QImage& image) const
+void LayerEffect::RenderContent(QImage& image)
 {
+    const bool outer = FPaintingContent;
+    FPaintingContent = true;
     QPainter p(&image);
     FLayered->render(&p, QPoint(), QRegion(FLayered->rect()), QWidget::DrawChildren);
+    p.end();
+    FPaintingContent = outer;
 }
 
-bool LayerEffect::CanLerp(const QImage& surface) const
-{
-    return BlendsByteWise(surface.format()) && FBelow.format() == surface.format() &&
-           FLayer.format() == surface.format() && FLayer.size() == FBelow.size();
-}
-
-// Only a paint on the surface's own buffer, at the window's place, shows what
-// lies below; a grab or a render elsewhere keeps nothing.
-bool LayerEffect::IsSurface(QPaintDevice* device, const QRect& area) const
+// Only a paint of the surface's own buffer by the toolkit, at the window's
+// place, shows what lies below; a grab or a render elsewhere keeps nothing.
+bool LayerEffect::IsSurface(QPaintDevice* device, const QRect& area, qreal ratio) const
 {
     QWidget* surface = FLayered->window();
+    if (FLayered->parentWidget() != surface || !SurfacePaintScope::Painting(surface) || area != DeviceArea(ratio))
+        return false;
     QBackingStore* store = surface->backingStore();
-    return store && device == store->paintDevice() && area == FLayered->geometry() &&
-           FLayered->parentWidget() == surface;
+    return store && device == store->paintDevice();
 }
 
-void LayerEffect::KeepBelow(const QImage& pixels, const QRegion& painted, const QRect& area)
+void LayerEffect::KeepBelow(const QImage& pixels, const QRegion& painted, const QRect& area, qreal ratio)
 {
-    if (area.topLeft() != FBelowAt || FBelow.size() != area.size() || FBelow.format() != pixels.format()) {
+    if (area.topLeft() != FBelowAt || FBelow.size() != area.size() || FBelow.format() != pixels.format() ||
+        FRatio != ratio) {
         FBelow = QImage(area.size(), pixels.format());
         FBelow.fill(Qt::transparent);
         FBelowAt = area.topLeft();
         FBelowKept = QRegion();
+        FRatio = ratio;
     }
-    QPainter p(&FBelow);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : painted)
-        p.drawImage(r.topLeft() - FBelowAt, pixels, r);
-    p.end();
+    const int pixelBytes = pixels.depth() / 8;
+    for (const QRect& r : painted) {
+        const QPoint to = r.topLeft() - FBelowAt;
+        const auto bytes = static_cast<std::size_t>(r.width() * pixelBytes);
+        for (int y = 0; y < r.height(); ++y)
+            std::memcpy(FBelow.scanLine(to.y() + y) + to.x() * pixelBytes,
+                        pixels.constScanLine(r.top() + y) + r.left() * pixelBytes, bytes);
+    }
     FBelowKept += painted;
 }
 
 bool LayerEffect::CanCompose(QWidget* surface, const QRect& area) const
 {
-    // A window not shown yet may have a buffer without pixels.
+    // Before the toolkit has painted the surface, its buffer may not exist.
     QBackingStore* store = surface->backingStore();
-    if (!store || !PlainImage(store->paintDevice()) || store->size() != surface->size() ||
-        !surface->windowHandle() || !surface->windowHandle()->isExposed() || FLayered->parentWidget() != surface)
+    if (!FSurfacePainted || !store || store->size() != surface->size() || !surface->windowHandle() ||
+        !surface->windowHandle()->isExposed() || FLayered->parentWidget() != surface ||
+        surface->devicePixelRatioF() != FRatio)
         return false;
-    if (FBelowAt != FLayered->pos() || FBelow.size() != FLayered->size() || !(QRegion(area) - FBelowKept).isEmpty())
+    const QRect whole = DeviceArea(FRatio);
+    if (FBelowAt != whole.topLeft() || FBelow.size() != whole.size() || !(QRegion(area) - FBelowKept).isEmpty())
         return false;
     // A window raised above this one would be painted over.
+    const QRect logical = FLayered->geometry();
     const QObjectList& siblings = surface->children();
     for (qsizetype i = siblings.indexOf(FLayered) + 1; i < siblings.size(); ++i) {
         QObject* o = siblings[i];
         if (o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
-            if (!w->isWindow() && w->isVisible() && w->geometry().intersects(area))
+            if (!w->isWindow() && w->isVisible() && w->geometry().intersects(logical))
                 return false;
         }
     }
     return true;
 }
 
-// The toolkit paints a widget with an effect only through its effect: the
-// render leads to draw(), which has the widget paint itself onto the layer.
-void LayerEffect::PaintContent()
+void LayerEffect::PaintLayer()
 {
-    ClearLayer();
-    FPaintingContent = true;
-    FLayered->render(&FLayer, QPoint(), QRegion(), QWidget::DrawChildren);
-    FPaintingContent = false;
+    const unsigned fullPaints = FCarrier ? FCarrier->fullPaints : 0;
+    ClearLayer(!FPaintsAllPixels);
+    RenderContent(FLayer);
+    // A window that paints all its pixels but did not this time (a window
+    // procedure swallowed the paint) shows what lay below where it did not.
+    if (FPaintsAllPixels && FCarrier->fullPaints == fullPaints) {
+        ClearLayer(true);
+        RenderContent(FLayer);
+    }
     FContentStale = false;
 }
 
-void LayerEffect::ClearLayer()
+void LayerEffect::ClearLayer(bool copyBelow)
 {
-    if (!FBelow.isNull() && !FBelow.hasAlphaChannel()) {
-        const bool made = FLayer.size() != FBelow.size() || FLayer.format() != FBelow.format();
-        if (made)
-            FLayer = QImage(FBelow.size(), FBelow.format());
-        // A window that paints all its pixels hides what lay below anyway.
-        if (made || !FPaintsAllPixels)
-            std::memcpy(FLayer.bits(), FBelow.constBits(), static_cast<size_t>(FBelow.sizeInBytes()));
-        return;
-    }
-    if (FLayer.size() != FLayered->size() || FLayer.format() != QImage::Format_ARGB32_Premultiplied)
-        FLayer = QImage(FLayered->size(), QImage::Format_ARGB32_Premultiplied);
-    FLayer.fill(Qt::transparent);
-}
-
-void LayerEffect::DrawLayer(QPainter& painter, QPoint at) const
-{
-    if (FAlpha == 0)
-        return;
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setOpacity(FAlpha / 255.0);
-    painter.drawImage(at, FLayer);
+    const bool made = FLayer.size() != FBelow.size() || FLayer.format() != FBelow.format();
+    if (made)
+        FLayer = QImage(FBelow.size(), FBelow.format());
+    FLayer.setDevicePixelRatio(FRatio);
+    if (made || copyBelow)
+        std::memcpy(FLayer.bits(), FBelow.constBits(), static_cast<size_t>(FBelow.sizeInBytes()));
 }
 
 // The window's layer blended again straight into the surface's buffer and
@@ -259,28 +276,30 @@ void LayerEffect::Compose()
     QWidget* surface = FLayered->window();
     if (surface == FLayered || !FLayered->isVisible() || !surface->isVisible())
         return;
-    const QRect area = FLayered->geometry() & surface->rect();
-    if (area.isEmpty())
+    const QRect logical = FLayered->geometry() & surface->rect();
+    if (logical.isEmpty())
         return;
+    const QRect area = DeviceArea(FRatio) & DevicePixels(QRectF(QPointF(), QSizeF(surface->size()) * FRatio));
     if (!CanCompose(surface, area)) {
         FLayered->update();
         return;
     }
     if (FContentStale)
-        PaintContent();
+        PaintLayer();
     QBackingStore* store = surface->backingStore();
-    const QRegion region(area);
+    const QRegion region(logical);
     store->beginPaint(region);
-    QImage& pixels = *PlainImage(store->paintDevice());
-    if (CanLerp(pixels)) {
-        Lerp(pixels, area, FBelow, FBelowAt, FLayer, FBelowAt, FAlpha);
-    } else {
-        QPainter p(&pixels);
-        p.setClipRect(area);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(FBelowAt, FBelow);
-        DrawLayer(p, FLayered->pos());
+    // Between beginPaint() and endPaint() the buffer's paint device is the
+    // toolkit's promise; anything but the kind of picture kept is painted the
+    // toolkit's way instead.
+    QImage* pixels = PixelImage(store->paintDevice());
+    if (!pixels || pixels->format() != FBelow.format() || pixels->devicePixelRatioF() != FRatio ||
+        !pixels->rect().contains(area)) {
+        store->endPaint();
+        FLayered->update();
+        return;
     }
+    Lerp(*pixels, area, FBelow, FBelowAt, FLayer, FBelowAt, FAlpha);
     store->endPaint();
     store->flush(region, surface->windowHandle());
 }

@@ -11,10 +11,15 @@
 // invalidated) both pictures are taken afresh from that paint, so neither can
 // stay behind what is on the screen.
 //
-// Over an opaque surface the layer is opaque too: content laid over what is
-// below and then blended at alpha a over it gives a * content + (1 - a * its
-// coverage) * below, the same as the content itself blended at a, and an
-// opaque picture blends at a constant alpha in one plain interpolation.
+// The pictures are kept in the surface's device pixels, at its device pixel
+// ratio, so that content is as sharp inside the window as outside it. In
+// premultiplied colour, content laid over what is below and then blended at
+// alpha a over it gives a * content + (1 - a * its coverage) * below: the
+// same as the content itself blended at a, in one plain interpolation.
+//
+// The surface's buffer is touched only where the toolkit promises it: inside
+// a paint of the window, or between QBackingStore::beginPaint() and
+// endPaint() once the toolkit has painted the surface at least once.
 
 #include <QBasicTimer>
 #include <QGraphicsEffect>
@@ -22,6 +27,8 @@
 #include <QRegion>
 
 #include <cstdint>
+
+class CarrierBase;
 
 class LayerEffect : public QGraphicsEffect {
 public:
@@ -42,29 +49,34 @@ private:
     void Schedule();
     void Compose();
     bool CanCompose(QWidget* surface, const QRect& area) const;
-    void PaintContent();
-    bool IsSurface(QPaintDevice* device, const QRect& area) const;
-    void KeepBelow(const QImage& pixels, const QRegion& painted, const QRect& area);
-    // Starts the layer afresh: what lay below, or clear over a surface that
-    // is not opaque; the content is then painted over it.
-    void ClearLayer();
-    // The layer at the window's alpha, at the window's place on the device.
-    void DrawLayer(QPainter& painter, QPoint at) const;
-    void RenderContent(QImage& image) const;
-    // Whether the surface's pixels can be made byte by byte from what lay
-    // below and the layer.
-    bool CanLerp(const QImage& surface) const;
+    // The window's place on its surface, in device pixels at ratio.
+    QRect DeviceArea(qreal ratio) const;
+    bool IsSurface(QPaintDevice* device, const QRect& area, qreal ratio) const;
+    void KeepBelow(const QImage& pixels, const QRegion& painted, const QRect& area, qreal ratio);
+    // The layer made afresh: what lay below with the content painted over it.
+    void PaintLayer();
+    // Starts the layer from what lay below; a window that paints all its
+    // pixels may skip that, since it hides what lay below anyway.
+    void ClearLayer(bool copyBelow);
+    // The window's content painted into image, at image's device pixel ratio.
+    void RenderContent(QImage& image);
 
     QWidget* FLayered;
+    CarrierBase* FCarrier;
     bool FPaintsAllPixels;
     std::uint8_t FAlpha = 0;
     QImage FLayer;
     bool FContentStale = true;
-    // What lay under the window, at FBelowAt on the surface; FBelowKept is
-    // the part of it taken from a paint since the window last moved.
+    // What lay under the window, at FBelowAt on the surface (device pixels at
+    // FRatio); FBelowKept is the part of it taken from a paint since the
+    // window last moved.
     QImage FBelow;
     QPoint FBelowAt;
     QRegion FBelowKept;
+    qreal FRatio = 1;
+    // The toolkit has painted the window on its surface's buffer, so that
+    // buffer exists and holds pixels.
+    bool FSurfacePainted = false;
     QBasicTimer FTimer;
     bool FPaintingContent = false;
 };

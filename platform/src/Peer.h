@@ -58,11 +58,31 @@ class TControlPeer;
 class CarrierBase {
 public:
     virtual ~CarrierBase() = default;
-    // Whether every paint of the widget covers all its pixels with opaque
+    // Whether a paint of the widget may cover all its pixels with opaque
     // colour (children included), so that nothing behind it needs painting
-    // first when it is drawn into a layer.
+    // first when it is drawn into a layer. Whether one did is fullPaints.
     virtual bool PaintsAllPixels() const { return false; }
     TControlPeer* peer = nullptr;
+    // Counts the paints that did cover all the widget's pixels. A paint that
+    // a window procedure swallowed covers nothing.
+    unsigned fullPaints = 0;
+};
+
+// The toolkit brings a top-level widget's buffer up to date while it handles
+// the widget's update request: only then is that buffer's paint device sure
+// to exist, so only then may a paint on it be recognised as one.
+class SurfacePaintScope {
+public:
+    SurfacePaintScope(const QWidget* widget, const QEvent* event);
+    ~SurfacePaintScope() { FCurrent = FOuter; }
+    SurfacePaintScope(const SurfacePaintScope&) = delete;
+    SurfacePaintScope& operator=(const SurfacePaintScope&) = delete;
+
+    static bool Painting(const QWidget* surface) { return surface && surface == FCurrent; }
+
+private:
+    static inline const QWidget* FCurrent = nullptr;
+    const QWidget* FOuter;
 };
 
 class TControlPeer {
@@ -112,6 +132,7 @@ public:
 protected:
     bool event(QEvent* e) override
     {
+        SurfacePaintScope painting(this, e);
         if (!peer)
             return Base::event(e);
         return peer->Dispatch(e, BaseCall{&CallBase, this});

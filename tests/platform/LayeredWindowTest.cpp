@@ -498,6 +498,53 @@ TEST_F(Layered, AComposedStepLooksExactlyLikeAFullPaint)
     }
 }
 
+// A layered window's content is painted at its surface's device pixel ratio:
+// at full alpha its caption is, pixel for pixel, a plain panel's caption.
+// (The places are whole device pixels at the ratios the suite runs at.)
+TEST_F(Layered, ItsContentIsAsSharpAsThatOfAPlainWindow)
+{
+    Scene s;
+    s.target->SetBounds(40, 48, 160, 100);
+    s.Overlay(255);
+    s.picture->SetVisible(false);
+    auto* plain = new TPanel(s.form.get());
+    plain->SetParent(s.form.get());
+    plain->SetBevelOuter(bvNone);
+    plain->SetBevelWidth(0);
+    plain->SetColor(clWhite);
+    plain->SetCaption("overlay");
+    plain->SetBounds(240, 200, s.overlay->Width(), s.overlay->Height());
+    s.overlay->Repaint();
+
+    const QImage pixels = GrabWindowPixels(s.form.get());
+    const qreal ratio = pixels.devicePixelRatio();
+    QWidget* top = TopLevelWidgetOf(s.form.get());
+    const auto deviceRect = [&](TControl* c) {
+        TRect r{};
+        GetWindowRect(static_cast<TWinControl*>(c)->Handle(), &r);
+        const QPoint at = top->mapFromGlobal(QPoint(r.Left, r.Top));
+        return QRect(QPoint(qRound(at.x() * ratio), qRound(at.y() * ratio)),
+                     QSize(qRound(r.Width() * ratio), qRound(r.Height() * ratio)));
+    };
+    const QImage layered = pixels.copy(deviceRect(s.overlay)), reference = pixels.copy(deviceRect(plain));
+    ASSERT_EQ(layered.size(), reference.size());
+    int text = 0;
+    for (int y = 0; y < reference.height(); ++y) {
+        for (int x = 0; x < reference.width(); ++x) {
+            const QColor want = reference.pixelColor(x, y), got = layered.pixelColor(x, y);
+            text += want != QColor(Qt::white);
+            if (std::abs(got.red() - want.red()) > 1 || std::abs(got.green() - want.green()) > 1 ||
+                std::abs(got.blue() - want.blue()) > 1) {
+                ADD_FAILURE() << "at device pixel " << x << "," << y << " of the caption: got "
+                              << got.name().toStdString() << ", a plain panel shows " << want.name().toStdString()
+                              << " (device pixel ratio " << ratio << ")";
+                return;
+            }
+        }
+    }
+    EXPECT_GT(text, 20) << "the caption was not drawn";
+}
+
 class LayeredShowThrough : public WindowCheckedTest, public ::testing::WithParamInterface<ShowThroughCase> {};
 
 // Whatever changes between two steps, the second one blends the picture as

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -27,7 +28,9 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <QtMath>
 
+#include <algorithm>
 #include <functional>
 
 // Runs the events waiting in the queue, deferred deletions included.
@@ -109,22 +112,57 @@ inline QWindow* TopLevelWindowOf(const TControl* control)
 
 // The composed pixels of the form's whole top-level window (menu bar and
 // client area, without the frame), as the window system holds them once the
-// pending paints ran. Nothing is repainted by force: a change that never
-// asked for a paint shows up stale, as it would on screen. Falls back to
-// rendering the widget tree where the platform cannot read back a window.
-inline QImage GrabWindow(TForm* form)
+// pending paints ran, in device pixels (the image's device pixel ratio is the
+// window's). Nothing is repainted by force: a change that never asked for a
+// paint shows up stale, as it would on screen. Falls back to rendering the
+// widget tree where the platform cannot read back a window.
+inline QImage GrabWindowPixels(TForm* form)
 {
     QWidget* top = TopLevelWidgetOf(form);
     if (!top)
         return QImage();
     ProcessEvents();
     ProcessEvents();
+    const qreal ratio = top->devicePixelRatioF();
+    const QSize device(qCeil(top->width() * ratio), qCeil(top->height() * ratio));
     QImage image;
-    if (QScreen* screen = top->screen())
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // What the offscreen platform shows is its buffer; its own grab cuts
+        // it at the window's size in units.
+        if (QBackingStore* store = top->backingStore(); store && top->isVisible()) {
+            store->beginPaint(QRegion());
+            if (store->paintDevice()->devType() == QInternal::Image)
+                image = static_cast<QImage*>(store->paintDevice())->copy(QRect(QPoint(), device));
+            store->endPaint();
+        }
+    } else if (QScreen* screen = top->screen()) {
         image = screen->grabWindow(top->winId()).toImage();
-    if (image.isNull() || image.size() != top->size())
+    }
+    if (image.isNull() || (image.size() != device && image.size() != top->size()))
         image = top->grab().toImage();
+    image.setDevicePixelRatio(image.width() == top->width() ? 1.0 : ratio);
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// GrabWindowPixels at one pixel a unit: each pixel is the device pixel at its
+// centre, so that tests of what lies where read the same at any device pixel
+// ratio.
+inline QImage GrabWindow(TForm* form)
+{
+    QImage image = GrabWindowPixels(form);
+    QWidget* top = TopLevelWidgetOf(form);
+    if (image.isNull() || image.devicePixelRatio() == 1.0)
+        return image;
+    const qreal ratio = image.devicePixelRatio();
+    QImage plain(top->size(), QImage::Format_RGB32);
+    for (int y = 0; y < plain.height(); ++y) {
+        const int sy = std::min(image.height() - 1, int((y + 0.5) * ratio));
+        auto* to = reinterpret_cast<QRgb*>(plain.scanLine(y));
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(sy));
+        for (int x = 0; x < plain.width(); ++x)
+            to[x] = from[std::min(image.width() - 1, int((x + 0.5) * ratio))];
+    }
+    return plain;
 }
 
 // The pixel of a grab (see GrabWindow) at a screen point; invalid outside.
