@@ -20,6 +20,8 @@ foreach(component pkg IN ZIP_LISTS LVEX_DEB_COMPONENTS LVEX_DEB_PACKAGES)
 endforeach()
 
 set(CPACK_PACKAGE_NAME lvex-alphablend)
+# MIT (SPDX: MIT); each package states it in its machine-readable copyright.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_VENDOR "LVex AlphaBlend maintainers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${LVEX_DEB_MAINTAINER}")
