@@ -21,7 +21,8 @@
 #                  - the demo package unpacked with dpkg-deb -x into a scratch root: its desktop
 #                    entry's command starts there on a virtual X server and exits with code 0
 #                    through 檔案 → 離開 (tools/demo.sh --screenshot)
-#                  - the example built against the unpacked development package, and run
+#                  - the example the development package ships (/usr/share/doc/liblvexalpha-dev/
+#                    examples) built against that package unpacked, and run
 #   --no-build   skips the dependency check and the build (build/release must be built)
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -223,14 +224,24 @@ dev_contents() {
   local lib inc=usr/include/lvexalpha doc=usr/share/doc/liblvexalpha-dev header expected=()
   lib=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
   dpkg-deb -c "$dev_deb"
-  for header in platform/include/*.h src/lvexalpha.h; do
+  for header in platform/include/*.h src/lvexalpha.h lvexalpha_version.h; do
     expected+=("$inc/$(basename "$header")")
   done
+  expected+=("$doc/engine.md" "$doc/layout-format.md" "$doc/examples/overlay-viewer/CMakeLists.txt"
+             "$doc/examples/overlay-viewer/ViewerForm.dfm" "$doc/examples/own-main/OwnMainTests.cpp")
   expected+=("$lib/liblvexalpha.a" "$lib/liblvex-platform.a" "$lib/liblvexalpha-main.a"
              "$lib/cmake/LVexAlpha/LVexAlphaConfig.cmake" "$lib/cmake/LVexAlpha/LVexAlphaConfigVersion.cmake"
              "$lib/cmake/LVexAlpha/LVexAlphaTargets.cmake" "$lib/cmake/LVexAlpha/EmbedResource.cmake"
-             "$lib/pkgconfig/lvexalpha.pc" "$doc/copyright" "$doc/changelog.Debian.gz")
+             "$lib/pkgconfig/lvexalpha.pc" "$lib/pkgconfig/lvexalpha-main.pc" "$doc/copyright"
+             "$doc/changelog.Debian.gz")
   expect_contents "$dev_deb" "${expected[@]}" || return 1
+  # The pkg-config files speak of /usr, in plain paths.
+  local pc
+  for pc in lvexalpha lvexalpha-main; do
+    dpkg-deb --fsys-tarfile "$dev_deb" | tar -xO "./$lib/pkgconfig/$pc.pc" | grep -qx 'prefix=/usr' ||
+      { echo "$pc.pc does not say prefix=/usr"; return 1; }
+  done
+  echo "lvexalpha.pc and lvexalpha-main.pc: prefix=/usr"
   expect_field "$dev_deb" Package '^liblvexalpha-dev$' &&
     expect_field "$dev_deb" Version "^${version}-1$" &&
     expect_field "$dev_deb" Section '^libdevel$' &&
@@ -258,12 +269,13 @@ demo_from_unpacked() {
   DEMO_PROGRAM=$program bash tools/demo.sh --screenshot --no-build
 }
 
+# The example as the package ships it, under /usr/share/doc, against the unpacked package.
 example_against_unpacked_dev() {
   local root=$scratch/dev
   rm -rf "$root"
   mkdir -p "$root"
   dpkg-deb -x "$dev_deb" "$root" || return 1
-  example_against "$root/usr" "$PWD/build/example-deb"
+  example_against "$root/usr" "$PWD/build/example-deb" "$root/usr/share/doc/liblvexalpha-dev/examples/overlay-viewer"
 }
 
 run_check staging-install staging_install
