@@ -3,8 +3,8 @@
 #                         manual page; its library dependencies come from
 #                         dpkg-shlibdeps
 #   liblvexalpha-dev      the engine's headers, static libraries, CMake package
-#                         and pkg-config file; programs built on it need the
-#                         Qt 6 development package
+#                         and pkg-config files, the guide and the examples;
+#                         programs built on it need the Qt 6 development package
 # Both are version 1.0.0-1: the project's version and the first packaging of it.
 
 set(LVEX_DEB_DEMO lvex-alphablend-demo)
@@ -19,7 +19,17 @@ foreach(component pkg IN ZIP_LISTS LVEX_DEB_COMPONENTS LVEX_DEB_PACKAGES)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${pkg} COMPONENT ${component})
 endforeach()
 
+# The guide, the layout format and the examples, for the developer who reuses
+# the engine, beside the -dev package's copyright.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/engine.md ${PROJECT_SOURCE_DIR}/docs/layout-format.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${LVEX_DEB_DEV} COMPONENT dev)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${LVEX_DEB_DEV}/examples COMPONENT dev
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
 set(CPACK_PACKAGE_NAME lvex-alphablend)
+# MIT (SPDX: MIT); each package states it in its machine-readable copyright.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_VENDOR "LVex AlphaBlend maintainers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${LVEX_DEB_MAINTAINER}")

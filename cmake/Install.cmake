@@ -3,12 +3,13 @@
 # Component demo: the program Project1, its desktop entry, icons and manual
 # page (installed from src/CMakeLists.txt and below).
 # Component dev: the engine as a package that other programs build against:
-#   include/lvexalpha/             the class library's public headers and lvexalpha.h
-#   lib/liblvexalpha.a, liblvex-platform.a, liblvex-platform-main.a
+#   include/lvexalpha/             the class library's public headers, lvexalpha.h and
+#                                  lvexalpha_version.h (<lvexalpha/lvexalpha_version.h>)
+#   lib/liblvexalpha.a, liblvex-platform.a, liblvexalpha-main.a
 #   lib/cmake/LVexAlpha/           find_package(LVexAlpha): targets LVex::lvexalpha,
-#                                  LVex::platform, LVex::platform_main, and the
-#                                  function lvex_embed_resource
-#   lib/pkgconfig/lvexalpha.pc     for builds without CMake
+#                                  LVex::platform, LVex::main, and the function
+#                                  lvex_embed_resource
+#   lib/pkgconfig/lvexalpha.pc, lvexalpha-main.pc   for builds without CMake
 #
 # The libraries are static: the class library is young and still grows, so
 # there is no binary interface to promise between versions yet, and a program
@@ -57,6 +58,7 @@ install(CODE "
 
 file(GLOB LVEX_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/include/*.h)
 install(FILES ${LVEX_PUBLIC_HEADERS} ${PROJECT_SOURCE_DIR}/src/lvexalpha.h
+              ${PROJECT_BINARY_DIR}/include/lvexalpha/lvexalpha_version.h
         DESTINATION ${LVEX_INSTALL_INCLUDEDIR} COMPONENT dev)
 
 install(TARGETS lvexalpha platform platform_main
@@ -72,7 +74,7 @@ install(EXPORT LVexAlphaTargets
 # CPACK_STRIP_FILES), as Debian's own packages ship them.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(lib lvexalpha lvex-platform lvex-platform-main)
+    foreach(lib lvexalpha lvex-platform lvexalpha-main)
       set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/lib\${lib}.a\")
       if(EXISTS \"\${file}\")
         execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --remove-section=.comment
@@ -99,10 +101,8 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/LVexAlphaConfig.cmake
               ${PROJECT_SOURCE_DIR}/cmake/EmbedResource.cmake
         DESTINATION ${LVEX_CMAKE_DIR} COMPONENT dev)
 
-# pkg-config finds the package relative to the .pc file itself, so that one
-# file serves a staging folder and /usr alike.
-file(RELATIVE_PATH LVEX_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-string(REGEX REPLACE "/$" "" LVEX_PC_PREFIX_FROM_PCDIR "${LVEX_PC_PREFIX_FROM_PCDIR}")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/lvexalpha.pc.in ${CMAKE_BINARY_DIR}/packaging/lvexalpha.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/lvexalpha.pc
-        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+# The pkg-config files: written when they are installed, with the prefix they
+# are installed under.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/PkgConfigInstall.cmake.in
+               ${CMAKE_BINARY_DIR}/packaging/PkgConfigInstall.cmake @ONLY)
+install(SCRIPT ${CMAKE_BINARY_DIR}/packaging/PkgConfigInstall.cmake COMPONENT dev)

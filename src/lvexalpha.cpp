@@ -18,11 +18,126 @@ BYTE AlphaOf(int level)
     return static_cast<BYTE>(255 - (level & 0xFF));
 }
 
+// How the engine's messages name a control.
+std::string NameOf(const TWinControl* control)
+{
+    return control->Name().empty() ? "the control" : control->Name();
+}
+
+// Neither null nor on its way out (a component's destructor has begun).
+bool Alive(const TComponent* component, const TComponent* freed)
+{
+    return component && component != freed && !(component->ComponentState() & csDestroying);
+}
+
 } // namespace
 
 // ---- myForm, myControl --------------------------------------------------------
 
 myForm::myForm(TComponent* AOwner) : TWinControl(AOwner) {}
+
+myForm::~myForm()
+{
+    if (!Engine)
+        return;
+    // Freed by the form while the engine lives on: the form is going, so give
+    // back what the engine holds now, and leave the engine nothing to touch.
+    if (Engine->HostForm)
+        Release(Engine->HostForm);
+    Engine->Store = nullptr;
+    Engine->HostForm = nullptr;
+}
+
+void myForm::Release(TForm* form)
+{
+    form->SetWindowProc(OldFormWndProc);
+    for (int i = 0; i < ItemCount; ++i) {
+        myControl* r = Items[i];
+        // The engine frees these parts itself: no need to be told.
+        Unwatch(r);
+        if (r->OldWndProc)
+            r->Target->SetWindowProc(r->OldWndProc);
+        r->OldWndProc = TWndMethod();
+        // The picture inside goes with the panel.
+        if (r->Overlay)
+            delete r->Overlay;
+        r->Overlay = nullptr;
+    }
+    ItemCount = 0;
+}
+
+bool myForm::InUse(const TComponent* component, const myControl* except) const
+{
+    for (int i = 0; i < ItemCount; ++i) {
+        const myControl* r = Items[i];
+        if (r != except &&
+            (r == component || r->Target == component || r->Overlay == component || r->Image == component))
+            return true;
+    }
+    return false;
+}
+
+void myForm::Watch(myControl* r)
+{
+    for (TComponent* part : {static_cast<TComponent*>(r), static_cast<TComponent*>(r->Target),
+                             static_cast<TComponent*>(r->Overlay), static_cast<TComponent*>(r->Image)})
+        FreeNotification(part);
+}
+
+void myForm::Unwatch(myControl* r, const TComponent* freed)
+{
+    // A picture laid over two controls is still watched for the other one.
+    for (TComponent* part : {static_cast<TComponent*>(r), static_cast<TComponent*>(r->Target),
+                             static_cast<TComponent*>(r->Overlay), static_cast<TComponent*>(r->Image)})
+        if (part && part != freed && !InUse(part, r))
+            RemoveFreeNotification(part);
+}
+
+void myForm::Notification(TComponent* component, TOperation operation)
+{
+    TWinControl::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    // A freed picture leaves its overlay blank; the overlay stays.
+    for (int i = 0; i < ItemCount; ++i)
+        if (Items[i]->Image == component)
+            Items[i]->Image = nullptr;
+    for (int i = ItemCount - 1; i >= 0; --i) {
+        const myControl* r = Items[i];
+        if (r == component || r->Target == component || r->Overlay == component)
+            Forget(i, component);
+    }
+}
+
+void myForm::Forget(int i, TComponent* freed)
+{
+    myControl* r = Items[i];
+    for (int j = i; j < ItemCount - 1; ++j)
+        Items[j] = Items[j + 1];
+    ItemCount = ItemCount - 1;
+    Unwatch(r, freed);
+
+    if (Alive(r->Target, freed) && r->OldWndProc)
+        r->Target->SetWindowProc(r->OldWndProc);
+    r->OldWndProc = TWndMethod();
+    if (r->Target == freed)
+        r->Target = nullptr;
+    TPanel* overlay = r->Overlay;
+    // Cleared first: the control's hook may be on its way back into this
+    // record (the control was freed by one of its own handlers).
+    r->Overlay = nullptr;
+    if (!Alive(overlay, freed))
+        return;
+    // The picture is the form's: it goes back there, out of sight, rather
+    // than pop up at the form's corner. On a form that is going, it goes
+    // with the overlay.
+    TForm* form = Engine ? Engine->HostForm : nullptr;
+    if (Alive(r->Image, freed) && Alive(form, freed)) {
+        r->Image->SetVisible(false);
+        r->Image->SetParent(form);
+    }
+    delete overlay;
+}
 
 myControl::myControl(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -35,6 +150,10 @@ void PlaceOverlay(myControl* r)
 void myControl::ControlWndProc(TMessage& Message)
 {
     OldWndProc(Message);
+    // One of the control's own handlers may have detached this overlay, or
+    // freed the control: then there is nothing left to follow.
+    if (!Overlay)
+        return;
     // This runs for every message of the control: touch the overlay only
     // where it is off, so that a message that changes nothing costs no move.
     const TPoint origin = Target->ClientOrigin();
@@ -69,40 +188,48 @@ LAlphaBlend::LAlphaBlend(TForm* form) : Store(nullptr), HostForm(nullptr)
     HostForm->SetAutoScroll(false);
     Store->OldFormWndProc = HostForm->WindowProc();
     HostForm->SetWindowProc(TWndMethod::Bind<&myForm::FormWndProc>(Store));
+    Store->Engine = this;
 }
 
 LAlphaBlend::~LAlphaBlend()
 {
-    HostForm->SetWindowProc(Store->OldFormWndProc);
-    for (int i = 0; i < Store->ItemCount; ++i) {
-        myControl* r = Store->Items[i];
-        if (r->OldWndProc)
-            r->Target->SetWindowProc(r->OldWndProc);
-        r->OldWndProc = TWndMethod();
-        // The picture inside goes with the panel.
-        if (r->Overlay)
-            delete r->Overlay;
-        r->Overlay = nullptr;
-    }
-    Store->ItemCount = 0;
+    // The form went first and freed the state block, which gave everything
+    // back then: nothing of the engine is left on the form.
+    if (!Store)
+        return;
+    Store->Release(HostForm);
     // The records stay: the form frees them with its other components.
+    Store->Engine = nullptr;
     if (Store)
         delete Store;
 }
 
 void LAlphaBlend::AlphaBlendControl(TWinControl* control, int level, TImage* image, bool remove)
 {
+    if (!Store)
+        throw Exception("This overlay engine's form no longer exists. Delete the engine in the form's OnDestroy "
+                        "handler, and do not use it after.");
+    if (!control)
+        throw Exception("AlphaBlendControl was given no control (null). Pass the windowed control of the form "
+                        "that the picture is to lie over.");
+
     if (remove) {
         for (int i = 0; i < Store->ItemCount; ++i) {
             myControl* r = Store->Items[i];
             if (r->Target->Handle() != control->Handle())
                 continue;
+            // The engine frees the overlay itself: no need to be told.
+            Store->Unwatch(r);
             // The picture goes back to the form, at (0, 0) with the size it got here.
-            r->Image->SetParent(HostForm);
+            if (r->Image)
+                r->Image->SetParent(HostForm);
             if (r->OldWndProc)
                 control->SetWindowProc(r->OldWndProc);
             if (r->Overlay)
                 delete r->Overlay;
+            // The control's hook may be on its way back into this record (a
+            // handler of the control's own detached it).
+            r->Overlay = nullptr;
             for (int j = i; j < Store->ItemCount - 1; ++j)
                 Store->Items[j] = Store->Items[j + 1];
             Store->ItemCount = Store->ItemCount - 1;
@@ -118,15 +245,20 @@ void LAlphaBlend::AlphaBlendControl(TWinControl* control, int level, TImage* ima
         PlaceOverlay(r);
         SetLayeredWindowAttributes(r->Overlay->Handle(), 0, AlphaOf(level), LWA_ALPHA);
         r->Overlay->Repaint();
-        r->Image->Repaint();
+        // Its picture may have been freed since; the overlay then shows blank.
+        if (r->Image)
+            r->Image->Repaint();
         PlaceOverlay(r);
         return;
     }
 
-    // The list is full: refuse before anything is made or moved.
+    // Refuse before anything is made or moved.
+    if (!image)
+        throw Exception("Cannot lay an overlay over " + NameOf(control) +
+                        ": no picture was given (image is null). Pass the TImage to show; only a control that "
+                        "already has an overlay may be given none.");
     if (Store->ItemCount >= MaxOverlays)
-        throw Exception("Cannot lay an overlay over " + (control->Name().empty() ? "the control" : control->Name()) +
-                        ": one engine holds at most " + std::to_string(MaxOverlays) +
+        throw Exception("Cannot lay an overlay over " + NameOf(control) + ": one engine holds at most " + std::to_string(MaxOverlays) +
                         " overlays. Detach one first.");
 
     myControl* r = new myControl(HostForm);
@@ -170,4 +302,7 @@ void LAlphaBlend::AlphaBlendControl(TWinControl* control, int level, TImage* ima
     r->OldWndProc = control->WindowProc();
     control->SetWindowProc(TWndMethod::Bind<&myControl::ControlWndProc>(r));
     Store->ItemCount = Store->ItemCount + 1;
+    // Told when anyone else frees a part of it, so that the list never holds
+    // a freed control, panel or record.
+    Store->Watch(r);
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+class LAlphaBlend;
 class myControl;
 
 // The most controls one engine can blend at a time.
@@ -21,9 +22,17 @@ constexpr int MaxOverlays = 128;
 
 // The engine's state block. Owned by the host form for the class library, but
 // deleted by the engine. It never gets a parent or a window.
+//
+// It is told (free notification) when a blended control, its overlay, its
+// picture or its record is freed by anyone but the engine, and then lets that
+// overlay go, so that nothing the engine holds ever points at freed memory.
+// Freed by the form while the engine still exists (the form was destroyed
+// without deleting its engine), it gives everything back itself and leaves
+// the engine empty.
 class myForm : public TWinControl {
 public:
     explicit myForm(TComponent* AOwner);
+    ~myForm() override;
 
     // Put in front of the host form's window procedure: re-places every
     // overlay when the form moves.
@@ -35,6 +44,23 @@ public:
     // controls were attached; the entries after them mean nothing.
     myControl* Items[MaxOverlays] = {};
     std::int32_t ItemCount = 0;
+    // The engine this block serves; null once the engine has let it go.
+    LAlphaBlend* Engine = nullptr;
+
+    // Puts back the form's and every control's window procedure and deletes
+    // the overlays together with their pictures; the list is empty after.
+    void Release(TForm* form);
+    // Asks to be told when any part of the record is freed, and stops asking.
+    void Watch(myControl* r);
+    void Unwatch(myControl* r, const TComponent* freed = nullptr);
+
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    // Takes Items[i] out of the list after one of its parts was freed.
+    void Forget(int i, TComponent* freed);
+    // Whether a record other than except holds the component.
+    bool InUse(const TComponent* component, const myControl* except) const;
 };
 
 // One blended control. Owned by the host form, which frees it; the engine
@@ -66,8 +92,8 @@ public:
     // Hooks the form's window procedure and switches its automatic scrolling off.
     explicit LAlphaBlend(TForm* form);
     // Gives the form and every blended control their window procedures back and
-    // deletes the overlays together with the pictures inside them. Must run
-    // while the blended controls still exist.
+    // deletes the overlays together with the pictures inside them. Meant for
+    // the form's OnDestroy; after the form is gone it only frees the engine.
     ~LAlphaBlend();
     LAlphaBlend(const LAlphaBlend&) = delete;
     LAlphaBlend& operator=(const LAlphaBlend&) = delete;
@@ -76,7 +102,9 @@ public:
     // remove false: lays image over the control at alpha 255 - (level mod 256),
     // or, if the control already has an overlay, re-places it and changes its
     // alpha (image is then not used). Controls are told apart by window handle.
-    // Raises Exception when a new overlay would be the 129th.
+    // Raises Exception, before anything is changed, when control is null, when
+    // image is null for a control without an overlay, when a new overlay would
+    // be the 129th, or when the host form no longer exists.
     void AlphaBlendControl(TWinControl* control, int level, TImage* image, bool remove);
 
     myForm* Store;

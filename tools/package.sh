@@ -12,13 +12,17 @@
 #                    headers compile alone and include nothing of Qt
 #                  - examples/overlay-viewer configured with nothing but CMAKE_PREFIX_PATH=build/stage,
 #                    built, and its pixel check run on the offscreen platform
-#                  - the same example built with pkg-config instead of CMake, and run
+#                  - the same example built with pkg-config (lvexalpha-main) instead of CMake, and run
+#                  - examples/own-main, a GoogleTest program with its own main, built against
+#                    build/stage with CMake (LVex::lvexalpha) and with pkg-config --static
+#                    (lvexalpha), and run: the package brings no main of its own
 #                  - each package's contents (dpkg-deb -c) and control fields; lintian reports
 #                    no errors (its warnings are printed)
 #                  - the demo package unpacked with dpkg-deb -x into a scratch root: its desktop
 #                    entry's command starts there on a virtual X server and exits with code 0
 #                    through 檔案 → 離開 (tools/demo.sh --screenshot)
-#                  - the example built against the unpacked development package, and run
+#                  - the example the development package ships (/usr/share/doc/liblvexalpha-dev/
+#                    examples) built against that package unpacked, and run
 #   --no-build   skips the dependency check and the build (build/release must be built)
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -95,6 +99,7 @@ run_check() {
 
 stage=$PWD/build/stage
 example=examples/overlay-viewer
+own_main=examples/own-main
 scratch=$PWD/build/package-root
 
 staging_install() {
@@ -120,12 +125,12 @@ headers_stand_alone() {
   ((bad == 0)) && echo "$(ls "$include" | wc -l) installed headers compile on their own, without Qt"
 }
 
-# Configures (nothing set but CMAKE_PREFIX_PATH), builds and runs the example against a prefix, and
-# makes sure the package came from that prefix.
+# Configures (nothing set but CMAKE_PREFIX_PATH), builds and runs an example (the viewer unless a
+# third argument names another) against a prefix, and makes sure the package came from that prefix.
 example_against() {
-  local prefix=$1 dir=$2 found
+  local prefix=$1 dir=$2 source=${3:-$example} found
   rm -rf "$dir"
-  cmake -S "$example" -B "$dir" -DCMAKE_PREFIX_PATH="$prefix" || return 1
+  cmake -S "$source" -B "$dir" -DCMAKE_PREFIX_PATH="$prefix" || return 1
   found=$(sed -n 's/^LVexAlpha_DIR:PATH=//p' "$dir/CMakeCache.txt")
   echo "find_package(LVexAlpha) used $found"
   [[ $found == "$prefix"/* ]] || { echo "the package was not found under $prefix"; return 1; }
@@ -144,12 +149,34 @@ example_with_pkg_config() {
         -DLVEX_EMBED_OUTPUT="$dir/ViewerForm_dfm.cpp" -P "$(dirname "$(find "$stage" -name EmbedResource.cmake)")/EmbedResource.cmake" ||
     return 1
   local flags
-  flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --static --cflags --libs lvexalpha) || return 1
-  echo "pkg-config --static --cflags --libs lvexalpha: $flags"
+  flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --static --cflags --libs lvexalpha-main) || return 1
+  echo "pkg-config --static --cflags --libs lvexalpha-main: $flags"
   # shellcheck disable=SC2086
-  c++ -std=c++20 -O1 "$example/ViewerForm.cpp" "$example/ViewerCheck.cpp" "$dir/ViewerForm_dfm.cpp" \
+  c++ -O1 "$example/ViewerForm.cpp" "$example/ViewerCheck.cpp" "$dir/ViewerForm_dfm.cpp" \
       $flags -o "$dir/overlay-viewer-check" || return 1
   "$dir/overlay-viewer-check"
+}
+
+# A program with its own main (a GoogleTest program, examples/own-main) built with pkg-config
+# --static alone: lvexalpha must bring no main. Its CMake build is example_against's.
+own_main_with_pkg_config() {
+  local dir=$PWD/build/own-main-pkg-config pcdir flags version
+  pcdir=$(dirname "$(find "$stage" -name lvexalpha.pc | head -n 1)")
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --static --cflags --libs lvexalpha gtest) || return 1
+  version=$(PKG_CONFIG_PATH=$pcdir pkg-config --modversion lvexalpha) || return 1
+  echo "pkg-config --static --cflags --libs lvexalpha gtest: $flags"
+  if grep -q -- '-llvexalpha-main' <<<"$flags"; then
+    echo "lvexalpha brings the entry (main) with it"
+    return 1
+  fi
+  # The pkg-config file carries the language standard the headers need.
+  grep -q -- '-std=c++20' <<<"$flags" || { echo "no -std=c++20 in the flags"; return 1; }
+  # shellcheck disable=SC2086
+  c++ -O1 -DEXPECTED_VERSION="\"$version\"" "$own_main/OwnMainTests.cpp" $flags -o "$dir/own-main-tests" ||
+    return 1
+  "$dir/own-main-tests"
 }
 
 # Paths (as dpkg-deb -c lists them, without the leading ./) that must be in a package.
@@ -197,14 +224,24 @@ dev_contents() {
   local lib inc=usr/include/lvexalpha doc=usr/share/doc/liblvexalpha-dev header expected=()
   lib=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
   dpkg-deb -c "$dev_deb"
-  for header in platform/include/*.h src/lvexalpha.h; do
+  for header in platform/include/*.h src/lvexalpha.h lvexalpha_version.h; do
     expected+=("$inc/$(basename "$header")")
   done
-  expected+=("$lib/liblvexalpha.a" "$lib/liblvex-platform.a" "$lib/liblvex-platform-main.a"
+  expected+=("$doc/engine.md" "$doc/layout-format.md" "$doc/examples/overlay-viewer/CMakeLists.txt"
+             "$doc/examples/overlay-viewer/ViewerForm.dfm" "$doc/examples/own-main/OwnMainTests.cpp")
+  expected+=("$lib/liblvexalpha.a" "$lib/liblvex-platform.a" "$lib/liblvexalpha-main.a"
              "$lib/cmake/LVexAlpha/LVexAlphaConfig.cmake" "$lib/cmake/LVexAlpha/LVexAlphaConfigVersion.cmake"
              "$lib/cmake/LVexAlpha/LVexAlphaTargets.cmake" "$lib/cmake/LVexAlpha/EmbedResource.cmake"
-             "$lib/pkgconfig/lvexalpha.pc" "$doc/copyright" "$doc/changelog.Debian.gz")
+             "$lib/pkgconfig/lvexalpha.pc" "$lib/pkgconfig/lvexalpha-main.pc" "$doc/copyright"
+             "$doc/changelog.Debian.gz")
   expect_contents "$dev_deb" "${expected[@]}" || return 1
+  # The pkg-config files speak of /usr, in plain paths.
+  local pc
+  for pc in lvexalpha lvexalpha-main; do
+    dpkg-deb --fsys-tarfile "$dev_deb" | tar -xO "./$lib/pkgconfig/$pc.pc" | grep -qx 'prefix=/usr' ||
+      { echo "$pc.pc does not say prefix=/usr"; return 1; }
+  done
+  echo "lvexalpha.pc and lvexalpha-main.pc: prefix=/usr"
   expect_field "$dev_deb" Package '^liblvexalpha-dev$' &&
     expect_field "$dev_deb" Version "^${version}-1$" &&
     expect_field "$dev_deb" Section '^libdevel$' &&
@@ -232,12 +269,13 @@ demo_from_unpacked() {
   DEMO_PROGRAM=$program bash tools/demo.sh --screenshot --no-build
 }
 
+# The example as the package ships it, under /usr/share/doc, against the unpacked package.
 example_against_unpacked_dev() {
   local root=$scratch/dev
   rm -rf "$root"
   mkdir -p "$root"
   dpkg-deb -x "$dev_deb" "$root" || return 1
-  example_against "$root/usr" "$PWD/build/example-deb"
+  example_against "$root/usr" "$PWD/build/example-deb" "$root/usr/share/doc/liblvexalpha-dev/examples/overlay-viewer"
 }
 
 run_check staging-install staging_install
@@ -245,6 +283,8 @@ if [[ -f $stage/include/lvexalpha/lvexalpha.h ]]; then
   run_check installed-headers headers_stand_alone
   run_check example-against-staging example_against "$stage" "$PWD/build/example-stage"
   run_check example-with-pkg-config example_with_pkg_config
+  run_check own-main-against-staging example_against "$stage" "$PWD/build/own-main-stage" "$own_main"
+  run_check own-main-with-pkg-config own_main_with_pkg_config
 fi
 run_check debian-packages make_packages
 if [[ -f $demo_deb && -f $dev_deb ]]; then

@@ -58,5 +58,9 @@ HWND WindowFromPoint(TPoint screenPoint);
 
 using HINSTANCE = std::uintptr_t;
 using LPSTR = char*;
-// The program's entry, called by the process entry with the exit code it returns.
+// The show command the process entry passes: show the main window as usual.
+constexpr int SW_SHOWNORMAL = 1;
+// The program's entry, called by the process entry (LVex::main) with the
+// arguments after the program's name, less the toolkit's own options, as one
+// command line; its result is the exit code.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);

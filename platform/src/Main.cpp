@@ -1,11 +1,19 @@
-// The process entry: brings up the application object, calls the program's
-// WinMain and returns its result as the exit code.
+// The process entry of a program built on the class library: starts the
+// toolkit with the program's arguments, creates the application object, calls
+// the program's WinMain and returns its result as the exit code. A program
+// links it on purpose (LVex::main, pkg-config lvexalpha-main); a program with
+// a main of its own does not.
+//
+// The toolkit takes its own options (-platform offscreen, -style ..., see
+// QApplication) out of the arguments; WinMain gets the rest as one command
+// line, as the window system hands it to a program.
 //
 // Without a window system to show the window on, the program cannot start at
 // all; that is no exception of the program's, so there is no error box (there
-// is nothing to show it on) and no exit code 0: one line on the error output
-// says what is missing and how to run the program, and the exit status is 1.
-// Left alone, the toolkit would abort the process with a core dump.
+// is nothing to show it on) and no exit code 0: one line on the error output,
+// in the running program's name, says what is missing and what to do, and the
+// exit status is 1. Left alone, the toolkit would abort the process with a
+// core dump.
 
 #include "Peer.h"
 
@@ -19,6 +27,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,7 +35,9 @@ namespace {
 
 constexpr int kNoWindowSystem = 1;
 
-std::string gProgramName = "Project1";
+std::string gProgramName = "program";
+// The window system named on the command line (-platform name), if any.
+std::string gPlatformOption;
 
 std::string Setting(const char* name)
 {
@@ -34,18 +45,19 @@ std::string Setting(const char* name)
     return value ? value : "";
 }
 
-// One line: what is missing, then how to run the program.
-void SayNoWindowSystem(const std::string& what, const char* demoCommand)
+// One line: what is missing, then what to do about it.
+void SayNoWindowSystem(const std::string& what)
 {
-    std::fprintf(stderr, "%s: %s. Run it in a desktop session, or run `%s`, which runs it on a virtual X server.\n",
-                 gProgramName.c_str(), what.c_str(), demoCommand);
+    std::fprintf(stderr,
+                 "%s: %s. Run it in a desktop session, or on a virtual X server (for example with xvfb-run).\n",
+                 gProgramName.c_str(), what.c_str());
     std::fflush(stderr);
 }
 
 // The settings that chose the window system, as "NAME=value, ...".
 std::string WindowSystemSettings()
 {
-    std::string list;
+    std::string list = gPlatformOption.empty() ? "" : "-platform " + gPlatformOption;
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
         std::string value = Setting(name);
         if (value.empty())
@@ -53,6 +65,36 @@ std::string WindowSystemSettings()
         list += (list.empty() ? "" : ", ") + std::string(name) + "=" + value;
     }
     return list;
+}
+
+// The value of the toolkit's -platform option (also written --platform).
+std::string PlatformOption(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return argv[i + 1];
+    return "";
+}
+
+// The arguments as one command line. An argument that is empty or holds a
+// blank is quoted, so that a program splitting the line gets it back whole.
+std::string CommandLine(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (!line.empty())
+            line += ' ';
+        if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
+            line += argument;
+            continue;
+        }
+        line += '"';
+        for (char c : argument)
+            line += c == '"' ? std::string("\\\"") : std::string(1, c);
+        line += '"';
+    }
+    return line;
 }
 
 // The toolkit's messages while it opens the window system. They are held
@@ -70,19 +112,19 @@ void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
 {
     if (type == QtFatalMsg) {
         // The toolkit aborts once this returns: end here instead.
-        // With a display set, the demo script would use it too, unless told not to.
         SayNoWindowSystem("cannot open the window system named by " + WindowSystemSettings() +
-                              " (is it running, and may this user use it?)",
-                          "bash tools/demo.sh --screenshot");
+                          " (is it running, and may this user use it?)");
         std::_Exit(kNoWindowSystem);
     }
     gHeld.push_back({type, QByteArray(context.category ? context.category : ""), text});
 }
 
-// Starts the toolkit; the held messages are passed on once it is up.
-void StartToolkit()
+// Starts the toolkit with the program's arguments, which keeps them (argc by
+// reference) until it is deleted; the held messages are passed on once it is up.
+void StartToolkit(int& argc, char** argv)
 {
     gPreviousHandler = qInstallMessageHandler(&HoldStartMessage);
+    new QApplication(argc, argv);
     EnsureToolkit();
     qInstallMessageHandler(gPreviousHandler);
     for (const HeldMessage& m : gHeld)
@@ -98,14 +140,16 @@ int main(int argc, char** argv)
         std::string path = argv[0];
         gProgramName = path.substr(path.find_last_of('/') + 1);
     }
+    gPlatformOption = PlatformOption(argc, argv);
     if (WindowSystemSettings().empty()) {
-        SayNoWindowSystem("no window system to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set",
-                          "bash tools/demo.sh");
+        SayNoWindowSystem("no window system to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
         return kNoWindowSystem;
     }
-    StartToolkit();
+    StartToolkit(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
     Application = new TApplication(nullptr);
-    int result = WinMain(1, 0, const_cast<LPSTR>(""), 1);
+    std::string commandLine = CommandLine(argc, argv);
+    int result = WinMain(1, 0, commandLine.data(), SW_SHOWNORMAL);
     // Forms go first (their OnDestroy runs), then the toolkit.
     delete Application;
     Application = nullptr;
