@@ -106,6 +106,42 @@ TEST_F(FormImageTest, FollowsAnAlphaChangeAndADetachWithoutWaitingForPaints)
     EXPECT_TRUE(Near(RgbOf(Image()->PixelARGB(centre.X, centre.Y)), {255, 255, 255}));
 }
 
+// A window procedure that swallows the paints of a picture covering its whole
+// overlay leaves nothing painted there: the window and the form's image both
+// show the control through the overlay, and neither keeps an old picture.
+TEST_F(FormImageTest, AgreesWithTheWindowWhenAPictureSwallowsItsPaints)
+{
+    ShowForm();
+    MakeEngine();
+    TPanel* control = AddControl(40, 40, 100, 80);
+    TImage* picture = AddImage(RGB(0, 0, 255));
+    Attach(control, 0, picture);
+
+    struct Swallower {
+        TWndMethod saved;
+        void Proc(TMessage& message)
+        {
+            if (message.Msg != WM_PAINT)
+                saved(message);
+        }
+    } swallower{picture->WindowProc()};
+    picture->SetWindowProc(TWndMethod::Bind<&Swallower::Proc>(&swallower));
+    picture->Invalidate();
+    Attach(control, 100, nullptr);
+
+    const QImage grab = GrabWindow(Form);
+    std::unique_ptr<TBitmap> image = Image();
+    for (TPoint at : {TPoint{1, 1}, TPoint{50, 40}, TPoint{98, 78}}) {
+        SCOPED_TRACE("at (" + std::to_string(at.X) + ", " + std::to_string(at.Y) + ")");
+        const TPoint p = InImage(control, at.X, at.Y);
+        const Rgb inImage = RgbOf(image->PixelARGB(p.X, p.Y));
+        const QColor shown = PixelAt(grab, Form, {control->ClientOrigin().X + at.X, control->ClientOrigin().Y + at.Y});
+        EXPECT_TRUE(Near(inImage, {shown.red(), shown.green(), shown.blue()}, 1)) << "the window and the form's image differ";
+        EXPECT_TRUE(Near(inImage, {255, 255, 255})) << "the old picture is still shown";
+    }
+    picture->SetWindowProc(swallower.saved);
+}
+
 TEST_F(FormImageTest, IsEmptyForAFormWithoutAWindow)
 {
     TForm form(nullptr);
