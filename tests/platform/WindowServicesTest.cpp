@@ -326,3 +326,68 @@ TEST_F(Services, ALayeredWindowUnderAWindowIsOwnedNotAChild)
     EXPECT_EQ(f.panel->ClientOrigin().X, originBefore.X);
     EXPECT_EQ(f.panel->ClientOrigin().Y, originBefore.Y);
 }
+
+// ---- Point look-ups while a form moves ------------------------------------------
+
+namespace {
+
+// Asks, whenever the form reports a move, which windows lie at two screen
+// points.
+struct LookOnMove {
+    TWndMethod next;
+    TPoint points[2];
+    HWND seen[2] = {};
+    int moves = 0;
+    void Proc(TMessage& message)
+    {
+        next(message);
+        if (message.Msg != WM_MOVE)
+            return;
+        ++moves;
+        for (int i = 0; i < 2; ++i)
+            seen[i] = WindowFromPoint(points[i]);
+    }
+};
+
+} // namespace
+
+// An owned window keeps its place on the screen when its owner moves; a look-up
+// from the owner's WM_MOVE handler, before the owned window is placed again,
+// finds it there and not where it lay on the form.
+TEST_F(Services, WindowFromPointInAMoveHandlerSeesOwnedWindowsWhereTheyWillBe)
+{
+    FormWithPanel f;
+    ASSERT_TRUE(ShowAndWait(f.form.get()));
+    // An owned layered window that takes the mouse, on the form's client area.
+    auto* owned = new TPanel(f.form.get());
+    owned->SetParent(f.form.get());
+    HWND h = owned->Handle();
+    SetWindowLongA(h, GWL_EXSTYLE, GetWindowLongA(h, GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetParent(h, GetDesktopWindow());
+    const TPoint client = f.form->ClientOrigin();
+    owned->SetBounds(client.X + 150, client.Y + 100, 100, 50);
+    SetParent(h, f.form->Handle());
+    SetLayeredWindowAttributes(h, 0, 255, LWA_ALPHA);
+    ProcessEvents();
+    const TPoint centre = ScreenCentreOf(owned);
+    ASSERT_EQ(WindowFromPoint(centre), h);
+
+    // Far enough down that the window, left where it lay on the form, would no
+    // longer cover its own centre.
+    const QPoint by(40, 60);
+    LookOnMove hook{f.form->WindowProc(), {centre, {centre.X + by.x(), centre.Y + by.y()}}};
+    f.form->SetWindowProc(TWndMethod::Bind<&LookOnMove::Proc>(&hook));
+    QWindow* window = TopLevelWindowOf(f.form.get());
+    const QPoint frame = window->framePosition();
+    window->setFramePosition(frame + by);
+    const bool moved = WaitUntil([&] { return f.form->Left() == frame.x() + by.x(); });
+    f.form->SetWindowProc(hook.next);
+
+    ASSERT_TRUE(moved);
+    ASSERT_GT(hook.moves, 0);
+    EXPECT_EQ(hook.seen[0], h);
+    EXPECT_NE(hook.seen[1], h);
+    EXPECT_NE(hook.seen[1], 0u);
+    // And so it stays once the handler has returned.
+    EXPECT_EQ(WindowFromPoint(centre), h);
+}
