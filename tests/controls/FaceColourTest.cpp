@@ -2,6 +2,7 @@
 // program gave it, and the text drawn on it reads (a WCAG contrast ratio of
 // at least 4.5), the program's own font colour kept where it is used.
 
+#include "DesktopPalettes.h"
 #include "TestSupport.h"
 
 #include <ExtCtrls.h>
@@ -15,9 +16,6 @@
 #include <QPalette>
 #include <QStyle>
 
-#include <algorithm>
-#include <cmath>
-#include <memory>
 #include <string>
 
 namespace {
@@ -28,33 +26,8 @@ QColor Rgb(TColor c)
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
-double Luminance(const QColor& c)
-{
-    const auto channel = [](int value) {
-        const double v = value / 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// A dark scheme, light text on dark faces, and the style's own light one.
-QPalette DesktopPalette(bool dark)
-{
-    if (!dark)
-        return QApplication::style()->standardPalette();
-    const QColor face(49, 54, 59), text(239, 240, 241);
-    QPalette palette(face, face);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, text);
-    palette.setColor(QPalette::Base, QColor(35, 38, 41));
-    return palette;
-}
+// The dark scheme, or the style's own light one.
+QPalette DesktopPalette(bool dark) { return dark ? DarkDesktopPalette() : QApplication::style()->standardPalette(); }
 
 struct FaceCase {
     const char* name;
@@ -100,7 +73,7 @@ void ExpectReadable(const char* what, const QWidget* widget, const QColor& face)
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
             const QColor text = palette.color(group, role);
-            EXPECT_GE(Contrast(text, face), 4.5) << "role " << role << " of group " << group << ": "
+            EXPECT_GE(ContrastRatio(text, face), 4.5) << "role " << role << " of group " << group << ": "
                                                  << text.name().toStdString() << " on "
                                                  << face.name().toStdString();
         }

@@ -2,6 +2,7 @@
 // scheme sets it: the colours the layout gives stay, and every text the
 // window shows reads on them (WCAG contrast ratio of at least 4.5).
 
+#include "DesktopPalettes.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 
@@ -18,41 +19,10 @@
 #include <QTableView>
 #include <QTextCursor>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A dark scheme: light text on dark faces throughout.
-QPalette DarkDesktopPalette()
-{
-    const QColor face(49, 54, 59), base(35, 38, 41), text(239, 240, 241);
-    QPalette palette(face, face);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
-        palette.setColor(role, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, face);
-    palette.setColor(QPalette::Highlight, QColor(61, 174, 233));
-    palette.setColor(QPalette::HighlightedText, text);
-    return palette;
-}
-
-double Luminance(const QColor& c)
-{
-    const auto channel = [](int value) {
-        const double v = value / 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 QColor Rgb(TColor c)
 {
@@ -155,7 +125,7 @@ TEST_F(ReadableTextTest, EveryTextReadsOnTheLayoutsColoursUnderADarkDesktopPalet
         double best = 1;
         QColor ink;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (const double c = Contrast(QColor(it.key()), QColor(background)); c > best) {
+            if (const double c = ContrastRatio(QColor(it.key()), QColor(background)); c > best) {
                 best = c;
                 ink = QColor(it.key());
             }
