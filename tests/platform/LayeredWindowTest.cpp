@@ -600,32 +600,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, LayeredShowThrough, ::testing::ValuesIn(kShowT
 
 // ---- A form that moves with its overlays -----------------------------------------
 
-namespace {
-
-// Puts the overlay back on its control whenever the form reports a move, as
-// the engine does, and notes where the overlay was on the screen by then.
-// With another window to tell, it first sends that one a WM_MOVE of its own.
-struct PlaceOnMove {
-    Scene* scene;
-    TWndMethod next;
-    TControl* toldFirst = nullptr;
-    TRect seen{};
-    int moves = 0;
-    void Proc(TMessage& message)
-    {
-        next(message);
-        if (message.Msg != WM_MOVE)
-            return;
-        ++moves;
-        GetWindowRect(scene->overlay->Handle(), &seen);
-        if (toldFirst)
-            toldFirst->Perform(WM_MOVE);
-        scene->Place();
-    }
-};
-
-} // namespace
-
 class LayeredFormMove : public WindowCheckedTest, public ::testing::WithParamInterface<bool> {};
 
 // The overlay keeps its place on the screen until its program places it
@@ -638,21 +612,31 @@ TEST_P(LayeredFormMove, AFormMovedWithItsOverlaysPutBackAtOncePaintsNothingAgain
     ProcessEvents();
     TRect before{};
     ASSERT_EQ(GetWindowRect(s.overlay->Handle(), &before), 1);
-    PlaceOnMove hook{&s, s.form->WindowProc(), GetParam() ? s.other : nullptr};
-    s.form->SetWindowProc(TWndMethod::Bind<&PlaceOnMove::Proc>(&hook));
     PaintCounter below(WidgetOf(s.target)), overlay(WidgetOf(s.overlay)), form(TopLevelWidgetOf(s.form.get()));
     const QColor centre = s.PixelAtCentre();
+    // Puts the overlay back on its control whenever the form reports a move,
+    // as the engine does, noting where the overlay was on the screen by then;
+    // in the second case it first sends another window a WM_MOVE of its own.
+    TRect seen{};
+    int moves = 0;
+    {
+        MoveHandler handler(s.form.get(), [&] {
+            GetWindowRect(s.overlay->Handle(), &seen);
+            if (GetParam())
+                s.other->Perform(WM_MOVE);
+            s.Place();
+        });
+        QWindow* window = TopLevelWindowOf(s.form.get());
+        const QPoint frame = window->framePosition();
+        window->setFramePosition(frame + QPoint(30, 20));
+        ASSERT_TRUE(WaitUntil([&] { return s.form->Left() == frame.x() + 30; }));
+        ProcessEvents();
+        moves = handler.moves;
+    }
 
-    QWindow* window = TopLevelWindowOf(s.form.get());
-    const QPoint frame = window->framePosition();
-    window->setFramePosition(frame + QPoint(30, 20));
-    ASSERT_TRUE(WaitUntil([&] { return s.form->Left() == frame.x() + 30; }));
-    ProcessEvents();
-    s.form->SetWindowProc(hook.next);
-
-    ASSERT_GT(hook.moves, 0);
-    EXPECT_EQ(hook.seen.Left, before.Left);
-    EXPECT_EQ(hook.seen.Top, before.Top);
+    ASSERT_GT(moves, 0);
+    EXPECT_EQ(seen.Left, before.Left);
+    EXPECT_EQ(seen.Top, before.Top);
     TRect after{};
     GetWindowRect(s.overlay->Handle(), &after);
     EXPECT_EQ(after.Left, before.Left + 30);

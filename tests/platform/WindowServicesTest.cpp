@@ -329,28 +329,6 @@ TEST_F(Services, ALayeredWindowUnderAWindowIsOwnedNotAChild)
 
 // ---- Point look-ups while a form moves ------------------------------------------
 
-namespace {
-
-// Asks, whenever the form reports a move, which windows lie at two screen
-// points.
-struct LookOnMove {
-    TWndMethod next;
-    TPoint points[2];
-    HWND seen[2] = {};
-    int moves = 0;
-    void Proc(TMessage& message)
-    {
-        next(message);
-        if (message.Msg != WM_MOVE)
-            return;
-        ++moves;
-        for (int i = 0; i < 2; ++i)
-            seen[i] = WindowFromPoint(points[i]);
-    }
-};
-
-} // namespace
-
 // An owned window keeps its place on the screen when its owner moves; a look-up
 // from the owner's WM_MOVE handler, before the owned window is placed again,
 // finds it there and not where it lay on the form.
@@ -375,19 +353,25 @@ TEST_F(Services, WindowFromPointInAMoveHandlerSeesOwnedWindowsWhereTheyWillBe)
     // Far enough down that the window, left where it lay on the form, would no
     // longer cover its own centre.
     const QPoint by(40, 60);
-    LookOnMove hook{f.form->WindowProc(), {centre, {centre.X + by.x(), centre.Y + by.y()}}};
-    f.form->SetWindowProc(TWndMethod::Bind<&LookOnMove::Proc>(&hook));
-    QWindow* window = TopLevelWindowOf(f.form.get());
-    const QPoint frame = window->framePosition();
-    window->setFramePosition(frame + by);
-    const bool moved = WaitUntil([&] { return f.form->Left() == frame.x() + by.x(); });
-    f.form->SetWindowProc(hook.next);
+    const TPoint leftBehind{centre.X + by.x(), centre.Y + by.y()};
+    HWND atCentre = 0, atLeftBehind = 0;
+    int moves = 0;
+    {
+        MoveHandler handler(f.form.get(), [&] {
+            atCentre = WindowFromPoint(centre);
+            atLeftBehind = WindowFromPoint(leftBehind);
+        });
+        QWindow* window = TopLevelWindowOf(f.form.get());
+        const QPoint frame = window->framePosition();
+        window->setFramePosition(frame + by);
+        ASSERT_TRUE(WaitUntil([&] { return f.form->Left() == frame.x() + by.x(); }));
+        moves = handler.moves;
+    }
 
-    ASSERT_TRUE(moved);
-    ASSERT_GT(hook.moves, 0);
-    EXPECT_EQ(hook.seen[0], h);
-    EXPECT_NE(hook.seen[1], h);
-    EXPECT_NE(hook.seen[1], 0u);
+    ASSERT_GT(moves, 0);
+    EXPECT_EQ(atCentre, h);
+    EXPECT_NE(atLeftBehind, h);
+    EXPECT_NE(atLeftBehind, 0u);
     // And so it stays once the handler has returned.
     EXPECT_EQ(WindowFromPoint(centre), h);
 }
