@@ -1,6 +1,7 @@
 #include "FontMatch.h"
 #include "GraphicData.h"
 #include "Peer.h"
+#include "ReadableText.h"
 #include "WindowTable.h"
 
 #include <Controls.h>
@@ -390,9 +391,7 @@ void TControl::FontChanged()
 void TControl::ColorChanged()
 {
     if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Window, ToQColor(FColor));
-        w->setPalette(palette);
+        SetFace(w, ToQColor(FColor), ToQColor(FFont->Color()));
         w->update();
     }
     if (auto* self = dynamic_cast<TWinControl*>(this))

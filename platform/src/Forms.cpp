@@ -2,6 +2,7 @@
 #include "GraphicData.h"
 #include "MenuBar.h"
 #include "Peer.h"
+#include "ReadableText.h"
 #include "WindowTable.h"
 
 #include <Forms.h>
@@ -316,11 +317,8 @@ int TForm::ClientHeight() const
 void TForm::ColorChanged()
 {
     TWinControl::ColorChanged();
-    if (FormWidget* w = FormWidgetOf(this)) {
-        QPalette palette = w->client->palette();
-        palette.setColor(QPalette::Window, ToQColor(Color()));
-        w->client->setPalette(palette);
-    }
+    if (FormWidget* w = FormWidgetOf(this))
+        SetFace(w->client, ToQColor(Color()), ToQColor(Font()->Color()));
 }
 
 void TForm::CaptionChanged()

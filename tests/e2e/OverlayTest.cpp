@@ -1,8 +1,10 @@
 // The three overlays as they are shown at start, and each scroll bar taking its own overlay from
-// opaque (position 0) to invisible (255), by keys and by dragging the thumb.
+// opaque (position 0) to invisible (255), by keys and by dragging the thumb, and to levels far
+// from the middle by keys.
 
 #include "DemoWindowTest.h"
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -170,4 +172,63 @@ TEST_P(ScrollBarTest, DraggingTheThumbSetsOnlyItsOwnOverlayWhileTheButtonIsDown)
 INSTANTIATE_TEST_SUITE_P(EachBar, ScrollBarTest, testing::Values(0, 1, 2),
                          [](const testing::TestParamInfo<int>& param) {
                              return "ScrollBar" + std::to_string(param.param + 1);
+                         });
+
+namespace {
+
+// A level far from the middle, where an alpha taken the wrong way round (255 - alpha) is far off
+// too; at the layout's 127 it would be within one step of right.
+struct Level {
+    int scrollBar;
+    int alpha;
+};
+
+void PrintTo(const Level& level, std::ostream* os)
+{
+    *os << "alpha " << level.alpha << " on ScrollBar" << level.scrollBar + 1;
+}
+
+} // namespace
+
+class ScrollBarLevelTest : public DemoWindowTest, public testing::WithParamInterface<Level> {};
+
+TEST_P(ScrollBarLevelTest, ALevelSetByKeysBlendsItsOverlayAtThatAlpha)
+{
+    const Level level = GetParam();
+    const Overlay& overlay = Overlays()[level.scrollBar];
+    const QRect rect = program.OverlayRect(overlay);
+    ASSERT_TRUE(program.Click(program.ThumbCentre(level.scrollBar)));
+    ASSERT_TRUE(program.Keys({"End"}));
+    bool settled = false;
+    const QImage invisible = program.GrabSettled(
+        [&](const QImage& i) { return HidesPicture(i, rect.topLeft(), overlay.picture, overlay.flat, kHiddenMargin); },
+        &settled);
+    Keep("end", invisible);
+    ASSERT_TRUE(settled) << "End did not make " << Name(overlay) << " invisible";
+
+    // The bar's position is 255 - alpha: up from the end, or down from the top, whichever is nearer.
+    const int position = 255 - level.alpha;
+    const QStringList keys = level.alpha > 127 ? QStringList{"key", "Home", "key", "--repeat", QString::number(position),
+                                                             "--delay", "5", "Down"}
+                                               : QStringList{"key", "--repeat", QString::number(level.alpha),
+                                                             "--delay", "5", "Up"};
+    ASSERT_TRUE(program.Xdo(keys));
+    const QImage shot = program.GrabSettled(
+        [&](const QImage& i) {
+            return Composed(i, invisible, rect.topLeft(), overlay.picture, overlay.flat, level.alpha,
+                            kComposedTolerance);
+        },
+        &settled);
+    Keep("level", shot);
+    EXPECT_TRUE(settled) << Name(overlay) << " did not come to alpha " << level.alpha;
+    EXPECT_TRUE(Composed(shot, invisible, rect.topLeft(), overlay.picture, overlay.flat, level.alpha,
+                         kComposedTolerance));
+    EXPECT_TRUE(SameExcept(invisible, shot, {rect, program.ScrollBarRect(overlay.scrollBar)}))
+        << "nothing but its own overlay and scroll bar changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(FarFromTheMiddle, ScrollBarLevelTest, testing::Values(Level{1, 40}, Level{2, 200}),
+                         [](const testing::TestParamInfo<Level>& param) {
+                             return "Alpha" + std::to_string(param.param.alpha) + "OnScrollBar" +
+                                    std::to_string(param.param.scrollBar + 1);
                          });

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -332,7 +333,7 @@ TEST_F(Layered, ATransparentOverlayNeverTakesTheFocus)
 
 namespace {
 
-// Counts the paints a widget receives.
+// Counts the paints a widget receives, and its moves.
 class PaintCounter : public QObject {
 public:
     explicit PaintCounter(QWidget* widget) : FWidget(widget) { widget->installEventFilter(this); }
@@ -344,9 +345,11 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         paints += event->type() == QEvent::Paint;
+        moves += event->type() == QEvent::Move;
         return false;
     }
     int paints = 0;
+    int moves = 0;
 
 private:
     QPointer<QWidget> FWidget;
@@ -462,13 +465,9 @@ const ShowThroughCase kShowThroughCases[] = {
      clRed},
 };
 
-} // namespace
-
-TEST_F(Layered, AnOpacityStepPaintsTheWindowOnceAndNothingBelowIt)
+// One opacity step paints the overlay's content once and nothing below it.
+void ExpectAStepPaintsOnlyTheContent(Scene& s)
 {
-    Scene s;
-    s.Overlay(127);
-    ProcessEvents();
     PaintCounter below(WidgetOf(s.target)), form(TopLevelWidgetOf(s.form.get())), picture(WidgetOf(s.picture));
 
     Step(s, 100);
@@ -479,6 +478,85 @@ TEST_F(Layered, AnOpacityStepPaintsTheWindowOnceAndNothingBelowIt)
     // The overlay's repaint and its picture's share one paint of the content.
     EXPECT_EQ(picture.paints, 1);
     ExpectBlendedOverWhatLiesBelow(s, clRed, 100);
+}
+
+struct PartialPaintCase {
+    const char* name;
+    // Parts of the scene repainted, one after the other, before the step
+    // (rectangles in the widget's own coordinates).
+    std::vector<std::pair<QWidget* (*)(Scene&), QRect>> repaints;
+};
+
+void PrintTo(const PartialPaintCase& c, std::ostream* os) { *os << c.name; }
+
+QWidget* ControlBelow(Scene& s) { return WidgetOf(s.target); }
+QWidget* OverlayWidget(Scene& s) { return WidgetOf(s.overlay); }
+
+// Each paint under the overlay shows only a part of what lies below; what the
+// window keeps of it must still cover all of the window.
+const PartialPaintCase kPartialPaintCases[] = {
+    {"APartOfTheControlBelow", {{ControlBelow, QRect(20, 10, 30, 25)}}},
+    {"TwoPartsOfTheControlBelowInTurn", {{ControlBelow, QRect(5, 5, 40, 20)}, {ControlBelow, QRect(90, 60, 50, 30)}}},
+    {"APartOfTheOverlayItself", {{OverlayWidget, QRect(60, 40, 30, 30)}}},
+};
+
+} // namespace
+
+TEST_F(Layered, AnOpacityStepPaintsTheWindowOnceAndNothingBelowIt)
+{
+    Scene s;
+    s.Overlay(127);
+    ProcessEvents();
+    ExpectAStepPaintsOnlyTheContent(s);
+}
+
+class LayeredAfterPartialPaint : public WindowCheckedTest, public ::testing::WithParamInterface<PartialPaintCase> {};
+
+TEST_P(LayeredAfterPartialPaint, AnOpacityStepStillPaintsNothingBelowTheWindow)
+{
+    Scene s;
+    s.Overlay(127);
+    ProcessEvents();
+    for (const auto& [widgetOf, rect] : GetParam().repaints) {
+        PaintCounter painted(widgetOf(s));
+        widgetOf(s)->update(rect);
+        ProcessEvents();
+        ASSERT_GT(painted.paints, 0);
+    }
+    ExpectAStepPaintsOnlyTheContent(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Repainted, LayeredAfterPartialPaint, ::testing::ValuesIn(kPartialPaintCases),
+                         [](const ::testing::TestParamInfo<PartialPaintCase>& param) { return param.param.name; });
+
+// A window raised above the one whose alpha changes is not painted over: the
+// step leaves the overlap as the upper window shows it.
+TEST_F(Layered, AnOpaqueLayeredWindowAboveKeepsItsPlaceWhenTheOneBelowChanges)
+{
+    Scene s;
+    s.Overlay(127);
+    TPanel* lower = s.overlay;
+    TImage* lowerPicture = s.picture;
+    s.Overlay(255, true, clLime);
+    TPanel* upper = s.overlay;
+    // Over the lower one's bottom right quarter, and the form beside it.
+    const TPoint o = s.target->ClientOrigin();
+    upper->SetLeft(o.X + 80);
+    upper->SetTop(o.Y + 50);
+    ProcessEvents();
+    s.overlay = lower;
+    s.picture = lowerPicture;
+
+    for (int alpha : {60, 200}) {
+        SCOPED_TRACE(alpha);
+        Step(s, static_cast<BYTE>(alpha));
+        const QImage grab = GrabWindow(s.form.get());
+        EXPECT_EQ(PixelAt(grab, s.form.get(), TPoint{o.X + 120, o.Y + 75}), QColor(0, 255, 0)) << "the overlap";
+        EXPECT_EQ(PixelAt(grab, s.form.get(), TPoint{o.X + 81, o.Y + 51}), QColor(0, 255, 0)) << "the overlap";
+        EXPECT_EQ(PixelAt(grab, s.form.get(), TPoint{o.X + 200, o.Y + 75}), QColor(0, 255, 0)) << "the upper alone";
+        ExpectNear(PixelAt(grab, s.form.get(), TPoint{o.X + 40, o.Y + 25}),
+                   QColor(255, Blend(0, 255, alpha), Blend(0, 255, alpha)), 1);
+    }
 }
 
 // A step composed from what the window keeps and a paint of the whole window
@@ -569,62 +647,58 @@ INSTANTIATE_TEST_SUITE_P(Changes, LayeredShowThrough, ::testing::ValuesIn(kShowT
 
 // ---- A form that moves with its overlays -----------------------------------------
 
-namespace {
-
-// Puts the overlay back on its control whenever the form reports a move, as
-// the engine does, and notes where the overlay was on the screen by then.
-struct PlaceOnMove {
-    Scene* scene;
-    TWndMethod next;
-    TRect seen{};
-    int moves = 0;
-    void Proc(TMessage& message)
-    {
-        next(message);
-        if (message.Msg != WM_MOVE)
-            return;
-        ++moves;
-        GetWindowRect(scene->overlay->Handle(), &seen);
-        scene->Place();
-    }
-};
-
-} // namespace
+class LayeredFormMove : public WindowCheckedTest, public ::testing::WithParamInterface<bool> {};
 
 // The overlay keeps its place on the screen until its program places it
 // again; placed back at once, it never moved on the form, and nothing is
-// painted again.
-TEST_F(Layered, AFormMovedWithItsOverlaysPutBackAtOncePaintsNothingAgain)
+// painted again. A WM_MOVE handled inside the form's changes none of that.
+TEST_P(LayeredFormMove, AFormMovedWithItsOverlaysPutBackAtOncePaintsNothingAgain)
 {
     Scene s;
     s.Overlay(128);
     ProcessEvents();
     TRect before{};
     ASSERT_EQ(GetWindowRect(s.overlay->Handle(), &before), 1);
-    PlaceOnMove hook{&s, s.form->WindowProc()};
-    s.form->SetWindowProc(TWndMethod::Bind<&PlaceOnMove::Proc>(&hook));
     PaintCounter below(WidgetOf(s.target)), overlay(WidgetOf(s.overlay)), form(TopLevelWidgetOf(s.form.get()));
     const QColor centre = s.PixelAtCentre();
+    // Puts the overlay back on its control whenever the form reports a move,
+    // as the engine does, noting where the overlay was on the screen by then;
+    // in the second case it first sends another window a WM_MOVE of its own.
+    TRect seen{};
+    int moves = 0;
+    {
+        MoveHandler handler(s.form.get(), [&] {
+            GetWindowRect(s.overlay->Handle(), &seen);
+            if (GetParam())
+                s.other->Perform(WM_MOVE);
+            s.Place();
+        });
+        QWindow* window = TopLevelWindowOf(s.form.get());
+        const QPoint frame = window->framePosition();
+        window->setFramePosition(frame + QPoint(30, 20));
+        ASSERT_TRUE(WaitUntil([&] { return s.form->Left() == frame.x() + 30; }));
+        ProcessEvents();
+        moves = handler.moves;
+    }
 
-    QWindow* window = TopLevelWindowOf(s.form.get());
-    const QPoint frame = window->framePosition();
-    window->setFramePosition(frame + QPoint(30, 20));
-    ASSERT_TRUE(WaitUntil([&] { return s.form->Left() == frame.x() + 30; }));
-    ProcessEvents();
-    s.form->SetWindowProc(hook.next);
-
-    ASSERT_GT(hook.moves, 0);
-    EXPECT_EQ(hook.seen.Left, before.Left);
-    EXPECT_EQ(hook.seen.Top, before.Top);
+    ASSERT_GT(moves, 0);
+    EXPECT_EQ(seen.Left, before.Left);
+    EXPECT_EQ(seen.Top, before.Top);
     TRect after{};
     GetWindowRect(s.overlay->Handle(), &after);
     EXPECT_EQ(after.Left, before.Left + 30);
     EXPECT_EQ(after.Top, before.Top + 20);
     EXPECT_EQ(below.paints, 0);
     EXPECT_EQ(overlay.paints, 0);
+    EXPECT_EQ(overlay.moves, 0);
     EXPECT_EQ(form.paints, 0);
     EXPECT_EQ(s.PixelAtCentre(), centre);
 }
+
+INSTANTIATE_TEST_SUITE_P(Handler, LayeredFormMove, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "TellsAnotherWindowFirst" : "PutsBackAtOnce";
+                         });
 
 // ---- Parenting to the desktop -------------------------------------------------
 

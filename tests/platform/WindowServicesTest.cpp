@@ -326,3 +326,52 @@ TEST_F(Services, ALayeredWindowUnderAWindowIsOwnedNotAChild)
     EXPECT_EQ(f.panel->ClientOrigin().X, originBefore.X);
     EXPECT_EQ(f.panel->ClientOrigin().Y, originBefore.Y);
 }
+
+// ---- Point look-ups while a form moves ------------------------------------------
+
+// An owned window keeps its place on the screen when its owner moves; a look-up
+// from the owner's WM_MOVE handler, before the owned window is placed again,
+// finds it there and not where it lay on the form.
+TEST_F(Services, WindowFromPointInAMoveHandlerSeesOwnedWindowsWhereTheyWillBe)
+{
+    FormWithPanel f;
+    ASSERT_TRUE(ShowAndWait(f.form.get()));
+    // An owned layered window that takes the mouse, on the form's client area.
+    auto* owned = new TPanel(f.form.get());
+    owned->SetParent(f.form.get());
+    HWND h = owned->Handle();
+    SetWindowLongA(h, GWL_EXSTYLE, GetWindowLongA(h, GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetParent(h, GetDesktopWindow());
+    const TPoint client = f.form->ClientOrigin();
+    owned->SetBounds(client.X + 150, client.Y + 100, 100, 50);
+    SetParent(h, f.form->Handle());
+    SetLayeredWindowAttributes(h, 0, 255, LWA_ALPHA);
+    ProcessEvents();
+    const TPoint centre = ScreenCentreOf(owned);
+    ASSERT_EQ(WindowFromPoint(centre), h);
+
+    // Far enough down that the window, left where it lay on the form, would no
+    // longer cover its own centre.
+    const QPoint by(40, 60);
+    const TPoint leftBehind{centre.X + by.x(), centre.Y + by.y()};
+    HWND atCentre = 0, atLeftBehind = 0;
+    int moves = 0;
+    {
+        MoveHandler handler(f.form.get(), [&] {
+            atCentre = WindowFromPoint(centre);
+            atLeftBehind = WindowFromPoint(leftBehind);
+        });
+        QWindow* window = TopLevelWindowOf(f.form.get());
+        const QPoint frame = window->framePosition();
+        window->setFramePosition(frame + by);
+        ASSERT_TRUE(WaitUntil([&] { return f.form->Left() == frame.x() + by.x(); }));
+        moves = handler.moves;
+    }
+
+    ASSERT_GT(moves, 0);
+    EXPECT_EQ(atCentre, h);
+    EXPECT_NE(atLeftBehind, h);
+    EXPECT_NE(atLeftBehind, 0u);
+    // And so it stays once the handler has returned.
+    EXPECT_EQ(WindowFromPoint(centre), h);
+}

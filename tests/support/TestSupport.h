@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 // Runs the events waiting in the queue, deferred deletions included.
 inline void ProcessEvents()
@@ -231,6 +232,34 @@ inline void PressKey(TForm* form, int key, Qt::KeyboardModifiers modifiers = Qt:
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QGuiApplication::sendEvent(window, &release);
 }
+
+// While it lives, runs an action from the control's window procedure each
+// time the control has handled a WM_MOVE, as a program's handler would.
+class MoveHandler {
+public:
+    MoveHandler(TControl* control, std::function<void()> action)
+        : FControl(control), FNext(control->WindowProc()), FAction(std::move(action))
+    {
+        control->SetWindowProc(TWndMethod::Bind<&MoveHandler::Proc>(this));
+    }
+    ~MoveHandler() { FControl->SetWindowProc(FNext); }
+    MoveHandler(const MoveHandler&) = delete;
+    MoveHandler& operator=(const MoveHandler&) = delete;
+    void Proc(TMessage& message)
+    {
+        FNext(message);
+        if (message.Msg != WM_MOVE)
+            return;
+        ++moves;
+        FAction();
+    }
+    int moves = 0;
+
+private:
+    TControl* FControl;
+    TWndMethod FNext;
+    std::function<void()> FAction;
+};
 
 // Shows the form and waits until its window is exposed, so that it paints
 // and takes input.
