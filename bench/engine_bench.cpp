@@ -288,19 +288,24 @@ void BM_OpacityStep_QtReference(benchmark::State& state)
 
 void BM_OpacityStep_Floor(benchmark::State& state)
 {
+    // In device pixels, at the window's device pixel ratio.
     QSize windowSize;
+    qreal ratio = 1;
     {
         Host sizeOf;
         ShowAndSettle(sizeOf.form);
-        windowSize = WidgetOf(sizeOf.form)->window()->size();
+        QWidget* window = WidgetOf(sizeOf.form)->window();
+        ratio = window->devicePixelRatioF();
+        windowSize = window->size() * ratio;
     }
     QImage window(windowSize, QImage::Format_RGB32);
     window.fill(Qt::lightGray);
-    QImage below(ControlWidth, ControlHeight, QImage::Format_RGB32);
+    const QSize control = QSize(ControlWidth, ControlHeight) * ratio;
+    QImage below(control, QImage::Format_RGB32);
     below.fill(Qt::white);
-    QImage picture(ControlWidth, ControlHeight, QImage::Format_RGB32);
+    QImage picture(control, QImage::Format_RGB32);
     picture.fill(QColor(200, 40, 10));
-    const QPoint at(60, 70);
+    const QPoint at = QPoint(60, 70) * ratio;
     int level = 100;
     for (auto _ : state) {
         level = level == 100 ? 101 : 100;

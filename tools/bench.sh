@@ -25,12 +25,23 @@ for exe in "${benchmarks[@]}"; do
   "$exe" "$@" || failures+=("$exe (exit code $?)")
 done
 
+# The opacity step again on a screen at device pixel ratio 2, its floor in as many device pixels.
+engine=build/release/bench/engine_bench
+if [[ -x $engine ]]; then
+  echo
+  echo "==== bench: $engine at QT_SCALE_FACTOR=2 ===="
+  QT_SCALE_FACTOR=2 "$engine" --benchmark_filter=OpacityStep "$@" || failures+=("$engine at 2 (exit code $?)")
+fi
+
 # The time from a key to its pixels on a real X server needs Xvfb (and starts its own).
 latency=build/release/bench/xserver/key_to_pixels
 if command -v Xvfb >/dev/null 2>&1 && [[ -x $latency ]]; then
   echo
   echo "==== bench: $latency ===="
   "$latency" || failures+=("$latency (exit code $?)")
+  echo
+  echo "==== bench: $latency at QT_SCALE_FACTOR=2 ===="
+  LVEX_E2E_SCALE=2 "$latency" || failures+=("$latency at 2 (exit code $?)")
 else
   echo
   echo "bench: $latency not run (no Xvfb, or not built)"

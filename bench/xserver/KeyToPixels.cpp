@@ -92,7 +92,7 @@ int Run(int steps)
 
     const Overlay& memo = Overlays()[1];
     const QRect window = program.WindowRect();
-    const QPoint centre = memo.flat.center() + program.OverlayRect(memo).topLeft() + window.topLeft();
+    const QPoint centre = DemoLayout::Scaled(memo.flat).center() + program.OverlayRect(memo).topLeft() + window.topLeft();
     const QRect watched(centre - QPoint(4, 4), QSize(8, 8));
 
     xcb_connection_t* c = xcb_connect(qPrintable(XSession::Current()->Display()), nullptr);

@@ -64,6 +64,12 @@ DemoProgram::~DemoProgram()
         Kill();
 }
 
+int DemoLayout::Scale()
+{
+    static const int scale = std::max(1, qEnvironmentVariableIntValue("LVEX_E2E_SCALE"));
+    return scale;
+}
+
 AssertionResult DemoProgram::Start()
 {
     XSession* x = XSession::Current();
@@ -74,6 +80,8 @@ AssertionResult DemoProgram::Start()
     QProcessEnvironment env = x->Environment();
     // The sanitizer build's leak check knows which system libraries keep their caches for good.
     env.insert("LSAN_OPTIONS", QStringLiteral("suppressions=%1:print_suppressions=0").arg(LVEX_E2E_LSAN_SUPPRESSIONS));
+    if (DemoLayout::Scale() != 1)
+        env.insert("QT_SCALE_FACTOR", QString::number(DemoLayout::Scale()));
     FProcess.setProcessEnvironment(env);
     FProcess.setStandardOutputFile(FDir.filePath("stdout"));
     FProcess.setStandardErrorFile(FDir.filePath("stderr"));
@@ -186,9 +194,10 @@ AssertionResult DemoProgram::LocateClient()
     };
     std::optional<QPoint> offset;
     for (int i = 0; i < 3; ++i) {
-        const int column = DemoLayout::ScrollBarLefts[i] + DemoLayout::ScrollBarWidth / 2;
+        const int s = DemoLayout::Scale();
+        const int column = (DemoLayout::ScrollBarLefts[i] + DemoLayout::ScrollBarWidth / 2) * s;
         int top = -1;
-        for (int y = DemoLayout::ScrollBarTop + DemoLayout::ScrollBarHeight / 2 + 20; y > 0 && top < 0; --y)
+        for (int y = (DemoLayout::ScrollBarTop + DemoLayout::ScrollBarHeight / 2) * s + 20; y > 0 && top < 0; --y)
             if (!isBackground(column, y) && runOfBackground(column, y, 0, -1))
                 top = y;
         if (top < 0)
@@ -201,10 +210,10 @@ AssertionResult DemoProgram::LocateClient()
         for (int x = column; x < image.width() && right < 0; ++x)
             if (!isBackground(x, row) && runOfBackground(x, row, 1, 0))
                 right = x;
-        if (left < 0 || right - left + 1 != DemoLayout::ScrollBarWidth)
-            return AssertionFailure() << "ScrollBar" << i + 1 << " is not " << DemoLayout::ScrollBarWidth
+        if (left < 0 || right - left + 1 != DemoLayout::ScrollBarWidth * s)
+            return AssertionFailure() << "ScrollBar" << i + 1 << " is not " << DemoLayout::ScrollBarWidth * s
                                       << " pixels wide on screen (found columns " << left << " to " << right << ")";
-        QPoint found(left - DemoLayout::ScrollBarLefts[i], top - DemoLayout::ScrollBarTop);
+        QPoint found(left - DemoLayout::ScrollBarLefts[i] * s, top - DemoLayout::ScrollBarTop * s);
         if (offset && *offset != found)
             return AssertionFailure() << "the scroll bars disagree about the client origin";
         offset = found;
@@ -226,24 +235,24 @@ QRect DemoProgram::OverlayRect(const Overlay& overlay)
     const int border = BorderWidth;
     QRect client;
     switch (overlay.scrollBar) {
-    case 0: client = QRect(0, 0, ClientRect().width(), ToolBarHeight); break;
+    case 0: return QRect(0, 0, ClientRect().width(), ToolBarHeight * Scale()).translated(FClientOffset);
     case 1: client = Memo.translated(border, border); break;
     default: client = Grid.translated(border, border); break;
     }
-    return client.translated(FClientOffset);
+    return Scaled(client).translated(FClientOffset);
 }
 
 QRect DemoProgram::ScrollBarRect(int index) const
 {
     using namespace DemoLayout;
-    return QRect(ScrollBarLefts[index], ScrollBarTop, ScrollBarWidth, ScrollBarHeight).translated(FClientOffset);
+    return Scaled(QRect(ScrollBarLefts[index], ScrollBarTop, ScrollBarWidth, ScrollBarHeight)).translated(FClientOffset);
 }
 
 QPoint DemoProgram::ThumbCentre(int index) const
 {
     // Position 128 of 0..255 puts the thumb in the middle of the bar.
     QRect bar = ScrollBarRect(index);
-    return QPoint(bar.left() + bar.width() / 2, bar.top() + 128);
+    return QPoint(bar.left() + bar.width() / 2, bar.top() + 128 * DemoLayout::Scale());
 }
 
 AssertionResult DemoProgram::Xdo(const QStringList& arguments)
@@ -284,7 +293,7 @@ AssertionResult DemoProgram::FocusScrollBar(int index)
 {
     const Overlay& overlay = Overlays()[index];
     // The flat area is where no caret or hover look ever is.
-    const QRect area = overlay.flat.translated(OverlayRect(overlay).topLeft());
+    const QRect area = DemoLayout::Scaled(overlay.flat).translated(OverlayRect(overlay).topLeft());
     auto flat = [&] { return Grab().copy(area); };
     QImage before = flat();
     if (auto clicked = Click(ThumbCentre(index)); !clicked)

@@ -30,6 +30,10 @@ inline constexpr int ScrollBarHeight = 257;
 inline const QRect Memo(8, 152, 220, 273);
 inline const QRect Grid(248, 152, 201, 281);
 inline constexpr int BorderWidth = 2;
+// The whole device pixels a unit of the layout takes: LVEX_E2E_SCALE, 1 unless set. The program
+// then runs at that QT_SCALE_FACTOR, and every place above is that many times as far.
+int Scale();
+inline QRect Scaled(const QRect& r) { return QRect(r.topLeft() * Scale(), r.size() * Scale()); }
 } // namespace DemoLayout
 
 // One overlay: the control it lies over, the scroll bar that drives it and its picture.
