@@ -18,6 +18,9 @@ PACKAGES=(
   # A virtual X server with a window manager for the demo and the end-to-end runs,
   # and the tools that find, drive and photograph its windows.
   xvfb openbox xdotool x11-utils imagemagick
+  # The display configurations the program claims: a high-DPI font setting on X11 (xrdb), and
+  # Wayland under a headless Weston with its screenshot client, through Qt's Wayland platform.
+  x11-xserver-utils weston qt6-wayland
   # Keys sent through the X server's test extension, for the key-to-pixels benchmark.
   libxcb-xtest0-dev
   # Regenerating the artwork in resources/ (not needed to build).
