@@ -70,9 +70,9 @@ protected:
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(rect(), pixels);
         } else if (image->Center()) {
-            p.drawImage(QPoint((width() - pixels.width()) / 2, (height() - pixels.height()) / 2), pixels);
+            p.drawImage(QPoint((width() - pixels.width()) / 2, (height() - pixels.height()) / 2), AtRatio(pixels));
         } else {
-            p.drawImage(QPoint(0, 0), pixels);
+            p.drawImage(QPoint(0, 0), AtRatio(pixels));
         }
         // A picture that covers the panel it lies on paints all of that panel.
         if (FCovers && (QRegion(rect()) - event->region()).isEmpty()) {
@@ -83,8 +83,27 @@ protected:
     }
 
 private:
+    // The picture at the screen's device pixel ratio, scaled as the toolkit
+    // scales a picture it draws there (nearest pixel), once for as long as
+    // picture and ratio stay: every paint is then a plain copy.
+    const QImage& AtRatio(const QImage& pixels)
+    {
+        const qreal ratio = devicePixelRatioF();
+        if (ratio == 1.0)
+            return pixels;
+        if (FScaledKey != pixels.cacheKey() || FScaled.devicePixelRatio() != ratio) {
+            FScaled = pixels.scaled((QSizeF(pixels.size()) * ratio).toSize(), Qt::IgnoreAspectRatio,
+                                    Qt::FastTransformation);
+            FScaled.setDevicePixelRatio(ratio);
+            FScaledKey = pixels.cacheKey();
+        }
+        return FScaled;
+    }
+
     TImage* image;
     bool FCovers = false;
+    QImage FScaled;
+    qint64 FScaledKey = 0;
 };
 
 class PanelWidget : public Carrier<QWidget> {

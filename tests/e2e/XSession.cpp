@@ -76,8 +76,8 @@ std::optional<QString> XSession::Launch()
     // -displayfd: the server picks a free display and writes its number once it takes clients.
     FServer.setProgram(QStringLiteral("Xvfb"));
     // Room for the program's window at any scale the runs ask for.
-    const QString screen = qEnvironmentVariableIntValue("LVEX_E2E_SCALE") > 1 ? "2800x2200x24" : "1280x1024x24";
-    FServer.setArguments({"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+    const QString screenSize = qEnvironmentVariableIntValue("LVEX_E2E_SCALE") > 1 ? "2800x2200x24" : "1280x1024x24";
+    FServer.setArguments({"-displayfd", "1", "-screen", "0", screenSize, "-nolisten", "tcp", "-noreset"});
     FServer.start();
     if (!FServer.waitForStarted(kServerTimeoutMs))
         return QStringLiteral("Xvfb did not start (is it installed? bash tools/deps.sh): ") + FServer.errorString();
