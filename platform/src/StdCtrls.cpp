@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "ClientEdge.h"
 #include "FontMatch.h"
 #include "GraphicData.h"
@@ -593,6 +594,27 @@ void TStaticText::SetBorderStyle(TStaticBorderStyle value)
         ApplyBorder(label, value);
 }
 
+void TStaticText::SetFocusControl(TWinControl* control)
+{
+    if (control == FFocusControl)
+        return;
+    TWinControl* previous = FFocusControl;
+    if (previous)
+        RemoveFreeNotification(previous);
+    FFocusControl = control;
+    if (control)
+        FreeNotification(control);
+    UpdateAccessibleName(previous);
+    UpdateAccessibleName(control);
+}
+
+void TStaticText::Notification(TComponent* component, TOperation operation)
+{
+    TWinControl::Notification(component, operation);
+    if (operation == opRemove && component == FFocusControl)
+        FFocusControl = nullptr;
+}
+
 void TStaticText::Loaded()
 {
     TWinControl::Loaded();
@@ -641,4 +663,5 @@ void TStaticText::CaptionChanged()
     if (StaticTextWidget* label = LabelOf(this))
         label->setText(QString::fromStdString(Caption()));
     AdjustBounds();
+    UpdateAccessibleName(FFocusControl);
 }

@@ -6,6 +6,7 @@
 // is drawn inside its owner's top-level widget, at its screen position minus
 // the owner's, so that it needs no compositing manager.
 
+#include "Accessibility.h"
 #include "LayerEffect.h"
 #include "Peer.h"
 #include "WindowTable.h"
@@ -97,6 +98,8 @@ QWidget* Recomposer(QWidget* surface)
         veil->setObjectName(QLatin1String(kName));
         veil->setAttribute(Qt::WA_TransparentForMouseEvents);
         veil->setFocusPolicy(Qt::NoFocus);
+        // Nothing a person sees: assistive technology must not find it.
+        SetDecoration(veil, true);
         veil->setGeometry(surface->rect());
         veil->lower();
         veil->show();
@@ -332,6 +335,9 @@ void WindowServices::ApplyStyle(NativeWindow& w)
     if (!widget)
         return;
     bool layered = IsLayered(w);
+    // What a layered window shows lies over the controls it decorates; they,
+    // not it, are what assistive technology reads.
+    SetDecoration(widget, layered);
     // A layered window shows nothing until its alpha is set.
     const BYTE alpha = layered ? (w.alphaSet && (w.flags & LWA_ALPHA) ? w.alpha : 0) : 255;
     if (widget->isWindow()) {
