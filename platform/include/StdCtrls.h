@@ -137,6 +137,7 @@ private:
 class TStaticText : public TWinControl {
 public:
     explicit TStaticText(TComponent* AOwner);
+    ~TStaticText() override;
 
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment value);

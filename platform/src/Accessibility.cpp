@@ -169,8 +169,14 @@ void InstallAccessibility() { QAccessible::installFactory(&Factory); }
 
 void SetDecoration(QWidget* widget, bool decoration)
 {
-    if (decoration != widget->property(kDecoration).toBool())
-        widget->setProperty(kDecoration, decoration ? QVariant(true) : QVariant());
+    if (decoration == widget->property(kDecoration).toBool())
+        return;
+    widget->setProperty(kDecoration, decoration ? QVariant(true) : QVariant());
+    // The toolkit keeps the interface it made for the widget while it was
+    // something else (shown as a plain panel, say): the next request makes
+    // the right one.
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 bool IsDecoration(const QWidget* widget)

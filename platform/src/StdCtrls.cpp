@@ -568,6 +568,9 @@ TStaticText::TStaticText(TComponent* AOwner) : TWinControl(AOwner)
     FHeight = 17;
 }
 
+// Its control no longer takes its name from this caption.
+TStaticText::~TStaticText() { SetFocusControl(nullptr); }
+
 void TStaticText::SetAlignment(TAlignment value)
 {
     if (value == FAlignment)
