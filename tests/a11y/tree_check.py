@@ -5,7 +5,9 @@ prints the tree as a compact outline and checks:
 - decoration stays out: nothing outside a blended control's own objects lies over it, and a
   point look-up at the centre of each blended control and each scroll bar ends on that control;
 - roles and names of the form, the toolbar and its buttons, the memo, the grid and the scroll bars;
-- F10 enters the menu bar with its first item focused and highlighted; Escape gives the focus back.
+- F10 enters the menu bar with its first item focused and highlighted; Escape gives the focus back;
+- what worked before still works: the About box from the keyboard reads as an alert with its text
+  and Escape closes it, a scroll bar reports the value End gives it.
 Closes the program through its menu (檔案 → 離開) and expects exit code 0.
 Usage: tree_check.py PROGRAM
 """
@@ -265,6 +267,27 @@ def run(program):
             time.sleep(0.3)
             share = changed_share(plain, grab(extents(file_menu)))
             check(share < 0.02, "檔案 still looks focused after Escape (%.0f%% of it changed)" % (share * 100))
+
+        # What keeps working: the About box from the keyboard reads as an alert with its text, and
+        # Escape closes it; a scroll bar reports the value the keys give it.
+        key("F10")
+        wait_for(lambda: has_state(file_menu, pyatspi.STATE_FOCUSED))
+        for name in ("Right", "Down", "Return"):
+            key(name)
+            time.sleep(0.2)
+        alert = wait_for(lambda: next((c for c in children(app) if c.getRole() == pyatspi.ROLE_ALERT), None))
+        if check(alert is not None, "no alert after 說明 → 關於作者 from the keyboard"):
+            texts = [obj.name for obj, _ in walk(alert)]
+            check(any("Lumivex.alphaBlending Demo" in t for t in texts), "the alert does not read the message: %s" % texts)
+            key("Escape")
+            check(wait_for(lambda: not any(c.getRole() == pyatspi.ROLE_ALERT for c in children(app))),
+                  "Escape does not close the alert")
+        bar1 = found.get("bar1")
+        if bar1 is not None and wait_for(lambda: has_state(form, pyatspi.STATE_ACTIVE)):
+            bar1.queryComponent().grabFocus()
+            if check(wait_for(lambda: has_state(bar1, pyatspi.STATE_FOCUSED)), "the first scroll bar takes no focus"):
+                key("End")
+                check(wait_for(lambda: bar1.queryValue().currentValue == 255), "End does not take the scroll bar to 255")
 
         # Closing through the menu, as a screen reader's user would.
         leave = find(bar, pyatspi.ROLE_MENU_ITEM, "離開")
