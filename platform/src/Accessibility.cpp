@@ -6,6 +6,7 @@
 #include <ExtCtrls.h>
 #include <Forms.h>
 #include <StdCtrls.h>
+#include <Windows.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -172,19 +173,29 @@ void SetDecoration(QWidget* widget, bool decoration)
     if (decoration == widget->property(kDecoration).toBool())
         return;
     widget->setProperty(kDecoration, decoration ? QVariant(true) : QVariant());
-    // The toolkit keeps the interface it made for the widget while it was
-    // something else (shown as a plain panel, say): the next request makes
-    // the right one.
-    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    DecorationChanged(widget);
 }
 
+// Asked only when assistive technology reads the tree, so that placing and
+// styling windows costs nothing for it.
 bool IsDecoration(const QWidget* widget)
 {
-    for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+    for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         if (w->property(kDecoration).toBool())
             return true;
+        auto* control = dynamic_cast<TWinControl*>(ControlOf(w));
+        if (control && control->HandleAllocated() && (GetWindowLongA(control->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED))
+            return true;
+    }
     return false;
+}
+
+void DecorationChanged(QWidget* widget)
+{
+    // The toolkit keeps the interface it made for the widget while it was
+    // something else (shown as a plain panel, say).
+    if (QAccessibleInterface* iface = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 std::string AccessibleNameOf(const TControl* control)

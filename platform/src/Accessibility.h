@@ -13,10 +13,14 @@ class TControl;
 // toolkit's application object exists.
 void InstallAccessibility();
 
-// Marks a widget, and so everything inside it, as decoration or not.
+// Marks a helper widget, and so everything inside it, as decoration or not.
+// A layered window is decoration by its style alone.
 void SetDecoration(QWidget* widget, bool decoration);
 // Whether the widget or one it lies in is decoration.
 bool IsDecoration(const QWidget* widget);
+// The widget became decoration or stopped being it (a window's layered style
+// changed): what the toolkit kept for it is made afresh when next asked for.
+void DecorationChanged(QWidget* widget);
 
 // A form is named by its caption; any other control by its Hint, else by the
 // caption of a static text whose FocusControl it is, else by its own caption,

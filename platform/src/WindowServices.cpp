@@ -336,9 +336,6 @@ void WindowServices::ApplyStyle(NativeWindow& w)
     if (!widget)
         return;
     bool layered = IsLayered(w);
-    // What a layered window shows lies over the controls it decorates; they,
-    // not it, are what assistive technology reads.
-    SetDecoration(widget, layered);
     // A layered window shows nothing until its alpha is set.
     const BYTE alpha = layered ? (w.alphaSet && (w.flags & LWA_ALPHA) ? w.alpha : 0) : 255;
     if (widget->isWindow()) {
@@ -385,6 +382,10 @@ LONG SetWindowLongA(HWND window, int index, LONG value)
     // Dropping the layered style forgets the opacity, as the window system does.
     if ((previous & WS_EX_LAYERED) && !(value & WS_EX_LAYERED))
         w->alphaSet = false;
+    // What a layered window shows lies over the controls it decorates; they,
+    // not it, are what assistive technology reads.
+    if ((previous ^ value) & WS_EX_LAYERED)
+        DecorationChanged(WidgetOf(w->control));
     WindowServices::ApplyStyle(*w);
     return previous;
 }
