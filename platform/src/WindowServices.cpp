@@ -111,8 +111,8 @@ QWidget* Recomposer(QWidget* surface)
 // painted again costs the toolkit no more bookkeeping: otherwise it gathers
 // each moved window's strips into one region, at a cost that grows with every
 // strip already in it. (QWidget::update() does not do this: it only asks for
-// a paint: with it, moving a form with 128 overlays took engine_bench's floor
-// 1.1 times over instead of 0.6, and twice as long as 128 single moves.)
+// a paint: with it, engine_bench's move of a form with 128 overlays took 167
+// instead of 94 us, 1.45 times as long as 128 moves with one overlay.)
 void RecomposeWhole(QWidget* surface)
 {
     QWidget* veil = Recomposer(surface);
