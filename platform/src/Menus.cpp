@@ -5,14 +5,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionMenuItem>
-#include <QPointer>
-#include <QResizeEvent>
 #include <QTimer>
 
 #include <algorithm>
