@@ -4139,10 +4139,12 @@ object Form1: TForm1
     Top = 88
     Width = 25
     Height = 257
+    Hint = 'ToolBar '#22294#29255#36879#26126#24230
     Kind = sbVertical
     Max = 255
     PageSize = 0
     Position = 128
+    ShowHint = False
     TabOrder = 1
     OnChange = ScrollBar1Change
   end
@@ -4196,10 +4198,12 @@ object Form1: TForm1
     Top = 88
     Width = 25
     Height = 257
+    Hint = 'Memo '#22294#29255#36879#26126#24230
     Kind = sbVertical
     Max = 255
     PageSize = 0
     Position = 128
+    ShowHint = False
     TabOrder = 4
     OnChange = ScrollBar2Change
   end
@@ -4208,10 +4212,12 @@ object Form1: TForm1
     Top = 88
     Width = 25
     Height = 257
+    Hint = 'StringGrid '#22294#29255#36879#26126#24230
     Kind = sbVertical
     Max = 255
     PageSize = 0
     Position = 128
+    ShowHint = False
     TabOrder = 5
     OnChange = ScrollBar3Change
   end
@@ -4249,6 +4255,7 @@ object Form1: TForm1
     Width = 33
     Height = 17
     Caption = 'Memo'
+    FocusControl = Memo1
     TabOrder = 8
   end
   object StaticText5: TStaticText
@@ -4257,6 +4264,7 @@ object Form1: TForm1
     Width = 50
     Height = 17
     Caption = 'StringGrid'
+    FocusControl = StringGrid1
     TabOrder = 9
   end
   object ImageList1: TImageList

@@ -23,7 +23,11 @@ PACKAGES=(
   x11-xserver-utils weston qt6-wayland
   # Keys sent through the X server's test extension, for the key-to-pixels benchmark.
   libxcb-xtest0-dev
-  # Regenerating the artwork in resources/ (not needed to build).
+  # The accessibility test: a session bus of its own (dbus-run-session), the accessibility bus
+  # and registry it starts, and the AT-SPI bindings that read the tree as a screen reader does.
+  dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # Regenerating the artwork in resources/ (not needed to build); the accessibility test's
+  # screen comparisons.
   python3 python3-pil
   # The libFuzzer build of the layout reader (tools/fuzz.sh).
   clang libclang-rt-14-dev

@@ -80,6 +80,12 @@ public:
     virtual void SetEnabled(bool enabled);
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign align);
+    // A short help text: shown as a tooltip while ShowHint is set, and the
+    // name assistive technology gives the control whenever it is set.
+    const std::string& Hint() const { return FHint; }
+    void SetHint(const std::string& hint);
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool value);
     // Visible, and every parent up to a top-level window visible too.
     bool Showing() const;
 
@@ -139,6 +145,8 @@ protected:
 
 private:
     void FontChangedThunk(TObject*) { FontChanged(); }
+    // Puts the hint on the widget: its tooltip and its accessible name.
+    void ApplyHint();
     void InheritFont();
     void InheritColor();
     friend class TWinControl;
@@ -156,6 +164,8 @@ private:
     bool FVisible = true;
     bool FEnabled = true;
     TAlign FAlign = alNone;
+    std::string FHint;
+    bool FShowHint = false;
 };
 
 // A control without a window of its own, drawn on its parent.

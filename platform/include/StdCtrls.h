@@ -137,6 +137,7 @@ private:
 class TStaticText : public TWinControl {
 public:
     explicit TStaticText(TComponent* AOwner);
+    ~TStaticText() override;
 
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment value);
@@ -145,8 +146,13 @@ public:
     TStaticBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TStaticBorderStyle value);
 
+    // The control this text is the label of: assistive technology names
+    // that control by this caption when it has no Hint. Not owned.
+    TWinControl* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(TWinControl* control);
     // Sizes the control to its caption once its properties are read.
     void Loaded() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 protected:
     TControlPeer* CreatePeer() override;
@@ -160,4 +166,5 @@ private:
     TAlignment FAlignment = taLeftJustify;
     bool FAutoSize = true;
     TStaticBorderStyle FBorderStyle = sbsNone;
+    TWinControl* FFocusControl = nullptr;
 };

@@ -180,6 +180,8 @@ Registry::Registry()
     const PropertyInfo enabled = Bool<&TControl::SetEnabled>("Enabled");
     const PropertyInfo onClick = Event<&TControl::OnClick>("OnClick");
     const PropertyInfo onResize = Event<&TControl::OnResize>("OnResize");
+    const PropertyInfo hint = String<&TControl::SetHint>("Hint");
+    const PropertyInfo showHint = Bool<&TControl::SetShowHint>("ShowHint");
     const std::vector<PropertyInfo> windowed = {
         Int<&TWinControl::SetTabOrder>("TabOrder"),
         Bool<&TWinControl::SetTabStop>("TabStop"),
@@ -217,21 +219,21 @@ Registry::Registry()
         });
 
     Component<TPanel>("TPanel", winControl,
-        with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize,
-              Enum<&TPanel::SetBevelOuter>("BevelOuter", kBevelCuts),
+        with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+              showHint, Enum<&TPanel::SetBevelOuter>("BevelOuter", kBevelCuts),
               Enum<&TPanel::SetBevelInner>("BevelInner", kBevelCuts),
               Int<&TPanel::SetBevelWidth>("BevelWidth")},
              windowed));
 
     Component<TImage>("TImage", control,
-        {align, visible, enabled, onClick, onResize,
+        {align, visible, enabled, onClick, onResize, hint, showHint,
          Object<&TImage::Picture>("Picture", picture),
          Bool<&TImage::SetStretch>("Stretch"),
          Bool<&TImage::SetCenter>("Center")});
 
     // Standard controls.
     Component<TMemo>("TMemo", winControl,
-        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize,
+        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
               Object<&TMemo::Lines>("Lines", strings),
               Enum<&TMemo::SetScrollBars>("ScrollBars", kScrollStyles),
               Bool<&TMemo::SetWordWrap>("WordWrap"),
@@ -242,7 +244,7 @@ Registry::Registry()
     // Kind swaps Width and Height except while loading, so a layout's sizes
     // stay as written whatever the order.
     Component<TScrollBar>("TScrollBar", winControl,
-        with({align, visible, enabled, onResize,
+        with({align, visible, enabled, onResize, hint, showHint,
               Enum<&TScrollBar::SetKind>("Kind", kScrollBarKinds),
               Int<&TScrollBar::SetMin>("Min"),
               Int<&TScrollBar::SetMax>("Max"),
@@ -254,13 +256,14 @@ Registry::Registry()
              windowed));
     // AutoSize fits the text to its caption in Loaded, after its font is read.
     Component<TStaticText>("TStaticText", winControl,
-        with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize,
+        with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+              showHint, Reference<&TStaticText::SetFocusControl>("FocusControl"),
               Enum<&TStaticText::SetAlignment>("Alignment", kAlignments),
               Bool<&TStaticText::SetAutoSize>("AutoSize"),
               Enum<&TStaticText::SetBorderStyle>("BorderStyle", kStaticBorderStyles)},
              windowed));
     Component<TStringGrid>("TStringGrid", winControl,
-        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize,
+        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
               Int<&TStringGrid::SetColCount>("ColCount"),
               Int<&TStringGrid::SetRowCount>("RowCount"),
               Int<&TStringGrid::SetFixedCols>("FixedCols"),
@@ -275,15 +278,15 @@ Registry::Registry()
     // Toolbars: the controls nested in a toolbar are its buttons and other
     // children; its Images name an image list anywhere in the form.
     Component<TToolBar>("TToolBar", winControl,
-        with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize,
-              Int<&TToolBar::SetButtonWidth>("ButtonWidth"),
+        with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+              showHint, Int<&TToolBar::SetButtonWidth>("ButtonWidth"),
               Int<&TToolBar::SetButtonHeight>("ButtonHeight"),
               Reference<&TToolBar::SetImages>("Images"),
               Bool<&TToolBar::SetShowCaptions>("ShowCaptions"),
               Bool<&TToolBar::SetFlat>("Flat")},
              windowed));
     Component<TToolButton>("TToolButton", control,
-        {caption, visible, enabled, onClick, Int<&TToolButton::SetImageIndex>("ImageIndex")});
+        {caption, visible, enabled, onClick, hint, showHint, Int<&TToolButton::SetImageIndex>("ImageIndex")});
     // Height and Width come before Bitmap in a layout: a new size empties the list.
     Component<TImageList>("TImageList", component,
         with({Int<&TImageList::SetHeight>("Height"),

@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "FontMatch.h"
 #include "GraphicData.h"
 #include "Peer.h"
@@ -180,6 +181,30 @@ void TControl::SetCaption(const std::string& caption)
         return;
     FCaption = caption;
     CaptionChanged();
+    UpdateAccessibleName(this);
+}
+
+void TControl::SetHint(const std::string& hint)
+{
+    if (hint == FHint)
+        return;
+    FHint = hint;
+    ApplyHint();
+}
+
+void TControl::SetShowHint(bool value)
+{
+    if (value == FShowHint)
+        return;
+    FShowHint = value;
+    ApplyHint();
+}
+
+void TControl::ApplyHint()
+{
+    if (QWidget* w = WidgetOf(this))
+        w->setToolTip(FShowHint ? QString::fromStdString(FHint) : QString());
+    UpdateAccessibleName(this);
 }
 
 void TControl::SetColor(TColor color)
@@ -373,6 +398,7 @@ void TControl::SyncPeer()
     FParentFont = parentFont;
     ColorChanged();
     CaptionChanged();
+    ApplyHint();
     w->setVisible(FVisible);
 }
 
@@ -772,6 +798,7 @@ void TWinControl::SyncPeer()
     FParentFont = parentFont;
     ColorChanged();
     CaptionChanged();
+    ApplyHint();
     ApplyBounds();
 }
 

@@ -5,10 +5,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
 
 #include <algorithm>
@@ -200,6 +204,9 @@ public:
         root = menu->Items();
         root->OnChange = gHub.Binding();
         Build();
+        // F10 enters the bar, and leaves it, as Alt does.
+        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        connect(f10, &QShortcut::activated, this, &MainMenuBar::ToggleKeyboardMode);
     }
 
     ~MainMenuBar() override
@@ -231,7 +238,29 @@ public:
         });
     }
 
+protected:
+    // Entered from the keyboard, the bar shows its current item as it does
+    // while that item's menu is open: styles draw a bar's item that is only
+    // selected as plain, and nothing would show where the keys are.
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
+    {
+        QMenuBar::initStyleOption(option, action);
+        if (hasFocus() && (option->state & QStyle::State_Selected))
+            option->state |= QStyle::State_Sunken;
+    }
+
 private:
+    // Alt pressed and released alone, sent to the window as the bar watches
+    // it for Alt; the window hears them as the user's Alt.
+    void ToggleKeyboardMode()
+    {
+        QKeyEvent over(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        for (QKeyEvent* event : {&over, &press, &release})
+            QCoreApplication::sendEvent(window(), event);
+    }
+
     void Build()
     {
         clear();

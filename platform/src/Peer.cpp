@@ -1,5 +1,6 @@
 #include "Peer.h"
 
+#include "Accessibility.h"
 #include "LayerEffect.h"
 #include "WindowTable.h"
 
@@ -108,6 +109,7 @@ void EnsureToolkit()
     }
     new QApplication(gArgc, gArgv);
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
 }
 
 void SetExceptionSink(ExceptionSink sink) { gExceptionSink = sink; }

@@ -1,3 +1,4 @@
+#include "Accessibility.h"
 #include "ClientEdge.h"
 #include "FontMatch.h"
 #include "GraphicData.h"
@@ -567,6 +568,9 @@ TStaticText::TStaticText(TComponent* AOwner) : TWinControl(AOwner)
     FHeight = 17;
 }
 
+// Its control no longer takes its name from this caption.
+TStaticText::~TStaticText() { SetFocusControl(nullptr); }
+
 void TStaticText::SetAlignment(TAlignment value)
 {
     if (value == FAlignment)
@@ -591,6 +595,27 @@ void TStaticText::SetBorderStyle(TStaticBorderStyle value)
     FBorderStyle = value;
     if (StaticTextWidget* label = LabelOf(this))
         ApplyBorder(label, value);
+}
+
+void TStaticText::SetFocusControl(TWinControl* control)
+{
+    if (control == FFocusControl)
+        return;
+    TWinControl* previous = FFocusControl;
+    if (previous)
+        RemoveFreeNotification(previous);
+    FFocusControl = control;
+    if (control)
+        FreeNotification(control);
+    UpdateAccessibleName(previous);
+    UpdateAccessibleName(control);
+}
+
+void TStaticText::Notification(TComponent* component, TOperation operation)
+{
+    TWinControl::Notification(component, operation);
+    if (operation == opRemove && component == FFocusControl)
+        FFocusControl = nullptr;
 }
 
 void TStaticText::Loaded()
@@ -641,4 +666,5 @@ void TStaticText::CaptionChanged()
     if (StaticTextWidget* label = LabelOf(this))
         label->setText(QString::fromStdString(Caption()));
     AdjustBounds();
+    UpdateAccessibleName(FFocusControl);
 }

@@ -6,6 +6,7 @@
 // is drawn inside its owner's top-level widget, at its screen position minus
 // the owner's, so that it needs no compositing manager.
 
+#include "Accessibility.h"
 #include "LayerEffect.h"
 #include "Peer.h"
 #include "WindowTable.h"
@@ -97,6 +98,8 @@ QWidget* Recomposer(QWidget* surface)
         veil->setObjectName(QLatin1String(kName));
         veil->setAttribute(Qt::WA_TransparentForMouseEvents);
         veil->setFocusPolicy(Qt::NoFocus);
+        // Nothing a person sees: assistive technology must not find it.
+        SetDecoration(veil, true);
         veil->setGeometry(surface->rect());
         veil->lower();
         veil->show();
@@ -108,7 +111,8 @@ QWidget* Recomposer(QWidget* surface)
 // painted again costs the toolkit no more bookkeeping: otherwise it gathers
 // each moved window's strips into one region, at a cost that grows with every
 // strip already in it. (QWidget::update() does not do this: it only asks for
-// a paint.)
+// a paint: with it, engine_bench's move of a form with 128 overlays took 167
+// instead of 94 us, 1.45 times as long as 128 moves with one overlay.)
 void RecomposeWhole(QWidget* surface)
 {
     QWidget* veil = Recomposer(surface);
@@ -378,6 +382,10 @@ LONG SetWindowLongA(HWND window, int index, LONG value)
     // Dropping the layered style forgets the opacity, as the window system does.
     if ((previous & WS_EX_LAYERED) && !(value & WS_EX_LAYERED))
         w->alphaSet = false;
+    // What a layered window shows lies over the controls it decorates; they,
+    // not it, are what assistive technology reads.
+    if ((previous ^ value) & WS_EX_LAYERED)
+        DecorationChanged(WidgetOf(w->control));
     WindowServices::ApplyStyle(*w);
     return previous;
 }

@@ -6,6 +6,7 @@
 
 #include <ComCtrls.h>
 #include <Menus.h>
+#include <StdCtrls.h>
 
 #include <QAction>
 #include <QKeySequence>
@@ -255,6 +256,50 @@ TEST_F(MainMenuTest, ASubmenuItemsOnClickRunsWhenItOpens)
     help->hide();
     EXPECT_EQ(opened.senders, std::vector<TObject*>{N1});
     EXPECT_TRUE(log.senders.empty());
+}
+
+TEST_F(MainMenuTest, F10EntersTheBarShowingItsFirstItemAndEscapeGivesTheFocusBack)
+{
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    memo->SetBounds(10, 10, 200, 100);
+    ASSERT_TRUE(ShowAndWait(form));
+    QWidget* top = TopLevelWidgetOf(form);
+    top->activateWindow();
+    ASSERT_TRUE(WaitUntil([top] { return top->isActiveWindow(); }));
+    memo->SetFocus();
+    ASSERT_TRUE(WaitUntil([memo] { return memo->Focused(); }));
+    QMenuBar* bar = Bar();
+    QAction* first = bar->actions().value(0);
+    ASSERT_NE(first, nullptr);
+    const QRect item = bar->actionGeometry(first).translated(bar->mapTo(top, QPoint()));
+    const QImage plain = GrabWindow(form);
+    // The share of the item's pixels that differ from how it looks unentered.
+    auto changed = [&] {
+        const QImage now = GrabWindow(form);
+        int differ = 0;
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            for (int x = item.left(); x <= item.right(); ++x)
+                differ += now.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+        return differ * 100 / (item.width() * item.height());
+    };
+
+    // Twice round: F10 and Escape, then F10 and F10 again.
+    for (int key : {Qt::Key_Escape, Qt::Key_F10}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "left with Escape" : "left with F10");
+        PressKey(form, Qt::Key_F10);
+        ProcessEvents();
+        EXPECT_TRUE(bar->hasFocus());
+        EXPECT_EQ(bar->activeAction(), first);
+        EXPECT_GT(changed(), 20) << "the entered item does not show it";
+        PressKey(form, key);
+        ProcessEvents();
+        EXPECT_TRUE(memo->Focused());
+        EXPECT_EQ(bar->activeAction(), nullptr);
+        EXPECT_EQ(changed(), 0);
+        // Nothing was chosen on the way.
+        EXPECT_TRUE(log.senders.empty());
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <StdCtrls.h>
 #include <Windows.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
@@ -777,4 +778,91 @@ TEST_F(Layered, AWindowLeftOnTheDesktopAppearsOnItsOwnWhenTheLoopTurns)
     // Its Left/Top now count from the screen's corner.
     s.other->SetBounds(screen.X, screen.Y, 100, 100);
     EXPECT_EQ(WidgetOf(s.other)->geometry().topLeft(), QPoint(screen.X, screen.Y));
+}
+
+// ---- Assistive technology ------------------------------------------------------
+
+namespace {
+
+// What the accessibility tree holds under a widget, depth first.
+void CollectAccessible(QAccessibleInterface* iface, std::vector<QAccessibleInterface*>& out)
+{
+    out.push_back(iface);
+    for (int i = 0; i < iface->childCount(); ++i)
+        if (QAccessibleInterface* child = iface->child(i))
+            CollectAccessible(child, out);
+}
+
+// A control's widget or one inside it, or the form's client area: not a
+// helper of the window services.
+bool BelongsToAControl(QWidget* widget, TForm* form)
+{
+    if (widget == form->Peer()->ClientWidget())
+        return true;
+    for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+        if (auto* carrier = dynamic_cast<CarrierBase*>(w); carrier && carrier->peer)
+            return true;
+    return false;
+}
+
+// The object a screen reader finds at a screen point: point look-ups from the
+// window down, as far as they go.
+QAccessibleInterface* AccessibleAt(QAccessibleInterface* root, TPoint p)
+{
+    QAccessibleInterface* at = root;
+    while (QAccessibleInterface* child = at->childAt(p.X, p.Y))
+        at = child;
+    return at;
+}
+
+} // namespace
+
+TEST_F(Layered, StaysOutOfTheAccessibilityTreeAndOfPointLookUpsWhileTheControlBelowStaysIn)
+{
+    Scene s;
+    s.target->SetCaption("below");
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(TopLevelWidgetOf(s.form.get()));
+    ASSERT_NE(window, nullptr);
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(WidgetOf(s.target));
+    // Before and after the panel becomes a layered window, and once its alpha
+    // changes: neither it, its picture nor a helper of the window services
+    // may show up, and the point at the control's centre is the control's.
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 1)
+            s.Overlay(127);
+        if (step == 2)
+            SetLayeredWindowAttributes(s.overlay->Handle(), 0, 200, LWA_ALPHA);
+        ProcessEvents();
+        std::vector<QAccessibleInterface*> tree;
+        CollectAccessible(window, tree);
+        EXPECT_NE(std::find(tree.begin(), tree.end(), control), tree.end());
+        for (QAccessibleInterface* iface : tree) {
+            auto* widget = qobject_cast<QWidget*>(iface->object());
+            ASSERT_NE(widget, nullptr);
+            EXPECT_TRUE(widget->isWindow() || BelongsToAControl(widget, s.form.get()))
+                << "a widget of no control: " << widget->metaObject()->className() << " "
+                << widget->objectName().toStdString();
+            if (s.overlay) {
+                EXPECT_NE(widget, WidgetOf(s.overlay));
+                EXPECT_NE(widget, WidgetOf(s.picture));
+            }
+        }
+        EXPECT_EQ(AccessibleAt(window, ScreenCentreOf(s.target)), control);
+        EXPECT_EQ(AccessibleAt(window, ScreenCentreOf(s.other)), QAccessible::queryAccessibleInterface(WidgetOf(s.other)));
+    }
+    // Asked for on its own, the layered window is invisible and empty.
+    QAccessibleInterface* overlay = QAccessible::queryAccessibleInterface(WidgetOf(s.overlay));
+    EXPECT_TRUE(overlay->state().invisible);
+    EXPECT_EQ(overlay->childCount(), 0);
+    EXPECT_EQ(overlay->childAt(ScreenCentreOf(s.target).X, ScreenCentreOf(s.target).Y), nullptr);
+
+    // No longer layered, it is an ordinary panel of the form again.
+    SetWindowLongA(s.overlay->Handle(), GWL_EXSTYLE, 0);
+    SetParent(s.overlay->Handle(), s.form->Handle());
+    ProcessEvents();
+    std::vector<QAccessibleInterface*> tree;
+    CollectAccessible(window, tree);
+    EXPECT_NE(std::find(tree.begin(), tree.end(), QAccessible::queryAccessibleInterface(WidgetOf(s.overlay))),
+              tree.end());
 }

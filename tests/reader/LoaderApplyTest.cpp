@@ -434,6 +434,35 @@ end)",
     EXPECT_EQ(glyph.PixelARGB(5, 5), 0xFF0000FFu);
 }
 
+TEST(LoaderRules, ALabelNamesAControlReadAfterItAndHintsAreRead)
+{
+    TPlainForm form(nullptr);
+    ReadComponentFromText(R"(object F: TPlainForm
+  object StaticText1: TStaticText
+    Caption = 'Notes'
+    FocusControl = Memo1
+  end
+  object Memo1: TMemo
+    Hint = 'Memo '#22294#29255
+    ShowHint = True
+  end
+  object ScrollBar1: TScrollBar
+    Hint = 'Level'
+    ShowHint = False
+  end
+end)",
+                          &form, TPlainForm::Published());
+    auto* label = dynamic_cast<TStaticText*>(form.FindComponent("StaticText1"));
+    auto* memo = dynamic_cast<TMemo*>(form.FindComponent("Memo1"));
+    auto* bar = dynamic_cast<TScrollBar*>(form.FindComponent("ScrollBar1"));
+    ASSERT_TRUE(label && memo && bar);
+    EXPECT_EQ(label->FocusControl(), memo);
+    EXPECT_EQ(memo->Hint(), "Memo 圖片");
+    EXPECT_TRUE(memo->ShowHint());
+    EXPECT_EQ(bar->Hint(), "Level");
+    EXPECT_FALSE(bar->ShowHint());
+}
+
 TEST(LoaderRules, StringListsSetsAndScrollRanges)
 {
     TPlainForm form(nullptr);

@@ -224,6 +224,26 @@ TEST_F(ShippedForm, CaptionsAndOwnFontsOfTheStaticTexts)
     EXPECT_EQ(form->StaticText4->Font()->Height(), -11);
 }
 
+// What the layout adds for assistive technology changes nothing seen: the
+// two captions name their controls, and each scroll bar's hint (not shown)
+// says which picture it sets.
+TEST_F(ShippedForm, CaptionsNameTheirControlsAndEachScrollBarSaysWhichPictureItSets)
+{
+    EXPECT_EQ(form->StaticText4->FocusControl(), form->Memo1);
+    EXPECT_EQ(form->StaticText5->FocusControl(), form->StringGrid1);
+    for (TStaticText* text : {form->StaticText1, form->StaticText2, form->StaticText3})
+        EXPECT_EQ(text->FocusControl(), nullptr) << text->Name();
+    const std::pair<TScrollBar*, const char*> hints[] = {
+        {form->ScrollBar1, "ToolBar 圖片透明度"},
+        {form->ScrollBar2, "Memo 圖片透明度"},
+        {form->ScrollBar3, "StringGrid 圖片透明度"},
+    };
+    for (const auto& [bar, hint] : hints) {
+        EXPECT_EQ(bar->Hint(), hint) << bar->Name();
+        EXPECT_FALSE(bar->ShowHint()) << bar->Name();
+    }
+}
+
 TEST_F(ShippedForm, ThePictures)
 {
     struct Expected {

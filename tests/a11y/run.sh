@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The demo as a screen reader meets it: the program on a virtual X server (Xvfb with openbox)
+# with the accessibility bus, its tree read over AT-SPI by tree_check.py.
+# Usage: bash tests/a11y/run.sh PROGRAM [LSAN_SUPPRESSIONS]
+# Needs dbus (dbus-run-session), at-spi2-core, python3-pyatspi (see tools/deps.sh). Starts its own
+# session bus: continuous integration runs as root with no display and no session.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+if [[ -z ${LVEX_A11Y_SESSION:-} ]]; then
+  for tool in dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "a11y: $tool is missing; run: bash tools/deps.sh" >&2; exit 1; }
+  done
+  # Nothing of the caller's session may answer: this run's bus starts this run's
+  # accessibility bus, and both go when it ends.
+  unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+  exec env LVEX_A11Y_SESSION=1 dbus-run-session -- bash "$0" "$@"
+fi
+
+# shellcheck source=../../tools/xsession.sh
+source "$here/../../tools/xsession.sh"
+xsession_start
+export XDG_RUNTIME_DIR=$XSESSION_DIR
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+unset QT_QPA_PLATFORM
+if [[ -n ${2:-} ]]; then
+  export LSAN_OPTIONS="suppressions=$2:print_suppressions=0"
+fi
+# Debian's interpreter, which has the pyatspi bindings, whatever python3 comes first on the PATH.
+/usr/bin/python3 "$here/tree_check.py" "$1"
