@@ -166,7 +166,13 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
 
 } // namespace
 
-void InstallAccessibility() { QAccessible::installFactory(&Factory); }
+void InstallAccessibility()
+{
+    static bool installed = false;
+    if (!installed)
+        QAccessible::installFactory(&Factory);
+    installed = true;
+}
 
 void SetDecoration(QWidget* widget, bool decoration)
 {

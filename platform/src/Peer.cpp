@@ -97,8 +97,12 @@ unsigned ButtonMessage(Qt::MouseButton button, unsigned left, unsigned right, un
 
 void EnsureToolkit()
 {
-    if (QCoreApplication::instance())
+    // A program may have made its application object itself; the class
+    // library's own set-up runs for it all the same.
+    if (QCoreApplication::instance()) {
+        InstallAccessibility();
         return;
+    }
     // Name the process after the executable, as the application title is.
     QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     if (!exe.isEmpty()) {
