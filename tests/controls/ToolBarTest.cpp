@@ -8,7 +8,7 @@
 #include <ExtCtrls.h>
 #include <ImgList.h>
 
-#include <GraphicData.h>
+#include <GraphicsPrivate.h>
 
 #include <filesystem>
 #include <fstream>

@@ -4,7 +4,7 @@
 // from the transparent style.
 
 #include "TestSupport.h"
-#include "WindowTable.h"
+#include "WindowServices.h"
 
 #include <Controls.h>
 #include <ExtCtrls.h>

@@ -2,7 +2,7 @@
 // calls return, and that a stale or unknown handle fails without harm.
 
 #include "TestSupport.h"
-#include "WindowTable.h"
+#include "WindowServices.h"
 
 #include <Controls.h>
 #include <ExtCtrls.h>

@@ -11,7 +11,7 @@
 #include <Forms.h>
 
 #include "Peer.h"
-#include "WindowTable.h"
+#include "WindowServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "GraphicData.h"
+#include "GraphicsPrivate.h"
 
 #include <ImgList.h>
 

@@ -1,4 +1,4 @@
-#include "ModalBox.h"
+#include "DialogsPrivate.h"
 #include "Peer.h"
 
 #include <Forms.h>

@@ -1,9 +1,9 @@
 #include "Accessibility.h"
 #include "FontMatch.h"
-#include "GraphicData.h"
+#include "GraphicsPrivate.h"
 #include "Peer.h"
 #include "ReadableText.h"
-#include "WindowTable.h"
+#include "WindowServices.h"
 
 #include <Controls.h>
 

@@ -3,7 +3,7 @@
 // their client area: grey and dark grey above and to the left, white and
 // light grey below and to the right.
 
-#include "GraphicData.h"
+#include "GraphicsPrivate.h"
 
 #include <Graphics.h>
 

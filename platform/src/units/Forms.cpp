@@ -1,9 +1,9 @@
 #include "FontMatch.h"
-#include "GraphicData.h"
-#include "MenuBar.h"
+#include "GraphicsPrivate.h"
+#include "MenusPrivate.h"
 #include "Peer.h"
 #include "ReadableText.h"
-#include "WindowTable.h"
+#include "WindowServices.h"
 
 #include <Forms.h>
 #include <Menus.h>

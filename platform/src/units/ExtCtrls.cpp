@@ -1,5 +1,5 @@
 #include "FontMatch.h"
-#include "GraphicData.h"
+#include "GraphicsPrivate.h"
 #include "Peer.h"
 
 #include <ExtCtrls.h>

@@ -2,7 +2,7 @@
 
 #include "Accessibility.h"
 #include "LayerEffect.h"
-#include "WindowTable.h"
+#include "WindowServices.h"
 
 #include <QApplication>
 #include <QFile>

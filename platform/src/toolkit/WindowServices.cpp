@@ -9,7 +9,7 @@
 #include "Accessibility.h"
 #include "LayerEffect.h"
 #include "Peer.h"
-#include "WindowTable.h"
+#include "WindowServices.h"
 
 #include <Forms.h>
 #include <Windows.h>

@@ -1,7 +1,7 @@
 // A form's image of itself: its client area drawn into a bitmap, with the
 // layered windows that are composed into it.
 
-#include "GraphicData.h"
+#include "GraphicsPrivate.h"
 #include "Peer.h"
 
 #include <Forms.h>

@@ -5,7 +5,7 @@
 // view's headers stay hidden).
 
 #include "ClientEdge.h"
-#include "GraphicData.h"
+#include "GraphicsPrivate.h"
 #include "Peer.h"
 
 #include <Grids.h>

@@ -1,4 +1,4 @@
-#include "MenuBar.h"
+#include "MenusPrivate.h"
 #include "Peer.h"
 
 #include <Menus.h>

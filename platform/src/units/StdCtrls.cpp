@@ -1,7 +1,7 @@
 #include "Accessibility.h"
 #include "ClientEdge.h"
 #include "FontMatch.h"
-#include "GraphicData.h"
+#include "GraphicsPrivate.h"
 #include "Peer.h"
 
 #include <StdCtrls.h>
