@@ -100,7 +100,7 @@ public:
 };
 
 // Everything a layout can change on the form, as text, for comparing.
-std::string Describe(TForm1& form)
+std::string FormState(TForm1& form)
 {
     std::string s;
     auto add = [&](const char* name, const std::string& value) { s += std::string(name) + "=" + value + "\n"; };
@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     auto* form = new TForm1(nullptr);
-    const std::string before = Describe(*form);
+    const std::string before = FormState(*form);
     try {
         ReadComponentFromText(text, form, TForm1::Published());
         if (gVerbose)
@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (gVerbose)
             std::fprintf(stderr, "read error: %s\n", e.Message().c_str());
         CheckError(text, e.Message());
-        if (std::string after = Describe(*form); after != before)
+        if (std::string after = FormState(*form); after != before)
             Finding("a failed read changed the form", e.Message() + "\nbefore:\n" + before + "after:\n" + after);
     } catch (const std::exception& e) {
         Finding("the read threw something other than a read error", typeid(e).name() + std::string(": ") + e.what());

@@ -190,7 +190,7 @@ TEST(FormTextParse, PositionsCountCharactersAndLines)
     ASSERT_EQ(form.children.size(), 1u);
     EXPECT_EQ(form.children[0].pos.line, 4);
     EXPECT_EQ(form.children[0].pos.column, 3);
-    EXPECT_EQ(formtext::Describe(left->pos), "line 3, column 3");
+    EXPECT_EQ(formtext::LineAndColumn(left->pos), "line 3, column 3");
 }
 
 TEST(FormTextParse, ByteOrderMarkAndTrailingBlanksAreAllowed)

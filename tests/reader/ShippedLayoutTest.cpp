@@ -26,7 +26,7 @@ std::string ReadFile(const std::filesystem::path& path)
 const formtext::Object* Child(const formtext::Object& parent, std::string_view name)
 {
     for (const formtext::Object& c : parent.children)
-        if (formtext::SameText(c.name, name))
+        if (SameText(c.name, name))
             return &c;
     return nullptr;
 }

@@ -74,7 +74,7 @@ public:
     const ClassInfo* Find(std::string_view name) const
     {
         for (const ClassInfo& c : FClasses)
-            if (formtext::SameText(c.name, name))
+            if (SameText(c.name, name))
                 return &c;
         return nullptr;
     }
@@ -312,7 +312,7 @@ const PropertyInfo* ClassInfo::FindProperty(std::string_view propertyName) const
 {
     for (const ClassInfo* c = this; c; c = c->parent)
         for (const PropertyInfo& p : c->properties)
-            if (formtext::SameText(p.name, propertyName))
+            if (SameText(p.name, propertyName))
                 return &p;
     return nullptr;
 }

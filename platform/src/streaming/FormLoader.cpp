@@ -27,7 +27,7 @@ TPublishedTable::TPublishedTable(std::string className, std::vector<TPublishedMe
 {
     for (std::size_t i = 0; i < FMembers.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
-            if (formtext::SameText(FMembers[i].Name, FMembers[j].Name))
+            if (SameText(FMembers[i].Name, FMembers[j].Name))
                 throw EInvalidOperation("Published member " + std::string(FMembers[i].Name) + " of " + FClassName +
                                         " is listed twice");
 }
@@ -35,7 +35,7 @@ TPublishedTable::TPublishedTable(std::string className, std::vector<TPublishedMe
 const TPublishedMember* TPublishedTable::Find(std::string_view name, TPublishedMember::TKind kind) const
 {
     for (const TPublishedMember& m : FMembers)
-        if (m.Kind == kind && formtext::SameText(m.Name, name))
+        if (m.Kind == kind && SameText(m.Name, name))
             return &m;
     return nullptr;
 }
@@ -52,7 +52,7 @@ struct StateAccess : TComponent {
     static void Clear(TComponent* c, unsigned flags) { (c->*&StateAccess::ClearComponentState)(flags); }
 };
 
-std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+using formtext::Quote;
 
 struct RootControlState {
     int left = 0, top = 0, width = 0, height = 0;
@@ -150,7 +150,7 @@ private:
 };
 
 // "Image1 (TImage)"
-std::string Describe(const formtext::Object& object) { return object.name + " (" + object.className + ")"; }
+std::string NameAndClass(const formtext::Object& object) { return object.name + " (" + object.className + ")"; }
 
 class FormReader final : public formstream::Reader {
 public:
@@ -161,10 +161,10 @@ public:
 
     void Read(const formtext::Object& tree)
     {
-        if (!formtext::SameText(tree.keyword, "object"))
+        if (!SameText(tree.keyword, "object"))
             throw formtext::MakeError(tree.pos, Quote(tree.keyword) + " layouts are not supported: write the form as "
                                                     "'object " + tree.name + ": " + tree.className + "'");
-        if (!formtext::SameText(tree.className, FTable.ClassName()))
+        if (!SameText(tree.className, FTable.ClassName()))
             throw formtext::MakeError(tree.pos, "the layout is for class " + tree.className +
                                                     ", but the form being built is a " + FTable.ClassName());
         const ClassInfo* rootClass = formstream::ClassOf(FRoot);
@@ -249,7 +249,7 @@ private:
     static EReadError PropertyError(Position pos, const std::string& property, const formtext::Object& object,
                                     std::string_view what)
     {
-        return formtext::MakeError(pos, "property " + Quote(property) + " of " + Describe(object) + " " +
+        return formtext::MakeError(pos, "property " + Quote(property) + " of " + NameAndClass(object) + " " +
                                             std::string(what));
     }
 
@@ -277,7 +277,7 @@ private:
 
     void ReadObject(const formtext::Object& object, const formtext::Object& parentObject, TComponent* container)
     {
-        if (!formtext::SameText(object.keyword, "object"))
+        if (!SameText(object.keyword, "object"))
             throw formtext::MakeError(object.pos, Quote(object.keyword) + " objects are not supported: write " +
                                                       Quote("object " + object.name + ": " + object.className));
         const ClassInfo* info = formstream::FindClass(object.className);
@@ -303,11 +303,11 @@ private:
     void CheckName(const formtext::Object& object)
     {
         for (const formtext::Object* earlier : FNamed)
-            if (formtext::SameText(earlier->name, object.name))
+            if (SameText(earlier->name, object.name))
                 throw formtext::MakeError(object.pos, "duplicate component name " + Quote(object.name) +
                                                           " (already used at line " + std::to_string(earlier->pos.line) +
                                                           ")");
-        if (FRoot->FindComponent(object.name) || formtext::SameText(object.name, FRoot->Name()))
+        if (FRoot->FindComponent(object.name) || SameText(object.name, FRoot->Name()))
             throw formtext::MakeError(object.pos, "duplicate component name " + Quote(object.name) + ": " +
                                                       FRoot->Name() + " already has a component of that name");
         FNamed.push_back(&object);
@@ -336,8 +336,8 @@ private:
         if (auto* control = dynamic_cast<TControl*>(component)) {
             auto* parent = dynamic_cast<TWinControl*>(container);
             if (!parent)
-                throw formtext::MakeError(object.pos, "control " + Describe(object) + " cannot be placed in " +
-                                                          Describe(parentObject) + ": only a windowed control holds controls");
+                throw formtext::MakeError(object.pos, "control " + NameAndClass(object) + " cannot be placed in " +
+                                                          NameAndClass(parentObject) + ": only a windowed control holds controls");
             control->SetParent(parent);
         } else if (auto* item = dynamic_cast<TMenuItem*>(component)) {
             if (auto* menu = dynamic_cast<TMenu*>(container))
@@ -345,11 +345,11 @@ private:
             else if (auto* parentItem = dynamic_cast<TMenuItem*>(container))
                 parentItem->Add(item);
             else
-                throw formtext::MakeError(object.pos, "menu item " + Describe(object) + " is nested in " +
-                                                          Describe(parentObject) + "; it belongs in a menu or a menu item");
+                throw formtext::MakeError(object.pos, "menu item " + NameAndClass(object) + " is nested in " +
+                                                          NameAndClass(parentObject) + "; it belongs in a menu or a menu item");
         } else if (container != FRoot) {
-            throw formtext::MakeError(object.pos, Describe(object) + " is not a control: it belongs directly in the form, "
-                                                  "not in " + Describe(parentObject));
+            throw formtext::MakeError(object.pos, NameAndClass(object) + " is not a control: it belongs directly in the form, "
+                                                  "not in " + NameAndClass(parentObject));
         }
     }
 
@@ -374,11 +374,11 @@ private:
             const PropertyInfo* p = part.empty() ? nullptr : cls->FindProperty(part);
             if (!p)
                 throw formtext::MakeError(property.pos, "unknown property " + Quote(property.name) + " of " +
-                                                            Describe(*FObject));
+                                                            NameAndClass(*FObject));
             if (dot == std::string_view::npos) {
                 if (!p->set)
                     throw formtext::MakeError(property.pos,
-                                              "property " + Quote(property.name) + " of " + Describe(*FObject) +
+                                              "property " + Quote(property.name) + " of " + NameAndClass(*FObject) +
                                                   " is an object: set its properties by name, as " +
                                                   Quote(property.name + "." + p->objectClass->properties.front().name));
                 Set(target, *p, property.value);
@@ -386,7 +386,7 @@ private:
             }
             if (!p->get)
                 throw formtext::MakeError(property.pos, "unknown property " + Quote(property.name) + " of " +
-                                                            Describe(*FObject) + " (" + Quote(part) +
+                                                            NameAndClass(*FObject) + " (" + Quote(part) +
                                                             " holds no object with properties)");
             target = p->get(target);
             cls = p->objectClass;
@@ -414,7 +414,7 @@ private:
                 fail("names " + Quote(fixup.name) + ", a component of another form; only " + FRoot->Name() +
                      "'s own components can be named");
             TComponent* target = FRoot->FindComponent(fixup.name);
-            if (!target && formtext::SameText(fixup.name, FRoot->Name()))
+            if (!target && SameText(fixup.name, FRoot->Name()))
                 target = FRoot;
             if (!target)
                 fail("names " + Quote(fixup.name) + ", but the layout has no component of that name");

@@ -45,7 +45,6 @@ std::string Clip(std::string_view s)
     return std::string(s.substr(0, cut)) + "...";
 }
 
-std::string Quote(std::string_view s) { return "'" + Clip(s) + "'"; }
 
 // A string's control characters written as #codes, so a message stays on one line.
 std::string Printable(std::string_view s)
@@ -425,7 +424,7 @@ private:
             if (pending < 0)
                 digits += ReadHexPairs(tok.bytes);
             if (AtEnd())
-                Fail(Here(), "unexpected end of text: missing '}' for the binary data opened at " + Describe(open));
+                Fail(Here(), "unexpected end of text: missing '}' for the binary data opened at " + LineAndColumn(open));
             int c = Peek();
             if (c == '}') {
                 Advance();
@@ -516,7 +515,7 @@ private:
             Fail(FTok.pos, "nesting deeper than " + std::to_string(kMaxDepth) + " levels");
     }
 
-    static std::string Opened(std::string_view what, Position pos) { return std::string(what) + " opened at " + Describe(pos); }
+    static std::string Opened(std::string_view what, Position pos) { return std::string(what) + " opened at " + LineAndColumn(pos); }
 
     Object ParseObject(int depth)
     {
@@ -707,30 +706,16 @@ private:
 
 } // namespace
 
-std::string Describe(Position pos)
+std::string Quote(std::string_view s) { return "'" + Clip(s) + "'"; }
+
+std::string LineAndColumn(Position pos)
 {
     return "line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column);
 }
 
 EReadError MakeError(Position pos, std::string_view what)
 {
-    return EReadError("Layout error at " + Describe(pos) + ": " + std::string(what));
-}
-
-bool SameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
+    return EReadError("Layout error at " + LineAndColumn(pos) + ": " + std::string(what));
 }
 
 const Property* FindProperty(const Object& object, std::string_view name)

@@ -72,14 +72,14 @@ PictureData SplitPictureData(const std::vector<unsigned char>& bytes, Position p
 std::vector<unsigned char> JpegStream(const std::vector<unsigned char>& graphicData, Position pos);
 
 // "line 3, column 7"
-std::string Describe(Position pos);
+std::string LineAndColumn(Position pos);
+
+// 'text' in quotes for a message, cut short (with "...") when it is long.
+std::string Quote(std::string_view s);
 
 // The error every reader failure throws: "Layout error at line 3, column 7: <what>".
 // Also for the form loader, so its messages read the same.
 EReadError MakeError(Position pos, std::string_view what);
-
-// Identifiers of the format are case-insensitive (ASCII letters only).
-bool SameText(std::string_view a, std::string_view b);
 
 // The object's first property with this name (case-insensitive), or nullptr.
 const Property* FindProperty(const Object& object, std::string_view name);

@@ -32,7 +32,7 @@ std::string IdentList(std::span<const Ident> idents)
 const Ident* FindIdent(std::span<const Ident> idents, std::string_view name)
 {
     for (const Ident& i : idents)
-        if (formtext::SameText(i.name, name))
+        if (SameText(i.name, name))
             return &i;
     return nullptr;
 }
@@ -62,9 +62,9 @@ int ToInt(const Value& v, Reader& r, const PropertyInfo&)
 bool ToBool(const Value& v, Reader& r, const PropertyInfo&)
 {
     if (v.kind == Kind::Identifier) {
-        if (formtext::SameText(v.text, "True"))
+        if (SameText(v.text, "True"))
             return true;
-        if (formtext::SameText(v.text, "False"))
+        if (SameText(v.text, "False"))
             return false;
         r.Fail(v.pos, "expects True or False, found '" + v.text + "'");
     }
@@ -178,11 +178,11 @@ void SetPictureData(TPersistent* object, const Value& v, Reader& r, const Proper
     formtext::PictureData picture = formtext::SplitPictureData(v.bytes, v.pos);
     std::unique_ptr<TGraphic> graphic;
     try {
-        if (formtext::SameText(picture.className, "TJPEGImage")) {
+        if (SameText(picture.className, "TJPEGImage")) {
             auto jpeg = std::make_unique<TJPEGImage>();
             jpeg->LoadFromData(formtext::JpegStream(picture.data, v.pos));
             graphic = std::move(jpeg);
-        } else if (formtext::SameText(picture.className, "TBitmap")) {
+        } else if (SameText(picture.className, "TBitmap")) {
             auto bitmap = std::make_unique<TBitmap>();
             bitmap->LoadFromData(LengthPrefixed(picture.data, v, r));
             graphic = std::move(bitmap);

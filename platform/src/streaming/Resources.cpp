@@ -1,4 +1,5 @@
 #include <Resources.h>
+#include <SysUtils.h>
 
 #include <string>
 #include <vector>
@@ -18,26 +19,11 @@ std::vector<Entry>& Table()
     return table;
 }
 
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 const Entry* Find(std::string_view name)
 {
     for (const Entry& e : Table())
-        if (SameName(e.name, name))
+        if (SameText(e.name, name))
             return &e;
     return nullptr;
 }

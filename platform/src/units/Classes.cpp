@@ -1,16 +1,8 @@
 #include <Classes.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
-
-bool SameText(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 void EraseLast(std::vector<TComponent*>& list, TComponent* item)
 {

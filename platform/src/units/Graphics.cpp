@@ -64,11 +64,6 @@ TColor SystemColor(int index)
     }
 }
 
-bool SameText(const std::string& a, const char* b)
-{
-    return QString::fromStdString(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 TColor ColorToRGB(TColor color)
