@@ -111,8 +111,6 @@ public:
     TNotifyEvent OnClick;
     TNotifyEvent OnResize;
 
-    void Notification(TComponent* component, TOperation operation) override;
-
     // The widget that carries the control, if it has one (toolkit side).
     TControlPeer* Peer() const { return FPeer; }
 
@@ -145,6 +143,8 @@ protected:
 
 private:
     void FontChangedThunk(TObject*) { FontChanged(); }
+    // Puts the stored font on a freshly made widget, leaving ParentFont as it is.
+    void ApplyFont();
     // Puts the hint on the widget: its tooltip and its accessible name.
     void ApplyHint();
     void InheritFont();
@@ -212,10 +212,7 @@ public:
     int ClientWidth() const override;
     int ClientHeight() const override;
     void SetBounds(int left, int top, int width, int height) override;
-    void SetVisible(bool visible) override;
-    void SetEnabled(bool enabled) override;
     void Repaint() override;
-    void WndProc(TMessage& message) override;
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;

@@ -53,7 +53,7 @@ bool IsAncestor(HWND ancestor, HWND window)
 
 void SetFocusable(QWidget* widget, bool focusable)
 {
-    const char* key = "lvexSavedFocusPolicy";
+    const char* key = kSavedFocusPolicy;
     QList<QWidget*> widgets = widget->findChildren<QWidget*>();
     widgets.prepend(widget);
     for (QWidget* w : widgets) {

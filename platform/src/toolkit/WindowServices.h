@@ -75,6 +75,11 @@ struct WindowServices {
     static void DestroyHandleOf(TWinControl* control) { control->DestroyHandle(); }
 };
 
+// The widget property where the window services keep the focus policy of a
+// widget they made unfocusable (a click-through window's); the tab stop
+// setting updates the kept policy instead while it is there.
+inline constexpr char kSavedFocusPolicy[] = "lvexSavedFocusPolicy";
+
 // The widget where windows owned by this window are drawn: its top-level
 // widget.
 QWidget* OwnerSurface(const NativeWindow& owner);

@@ -345,11 +345,6 @@ void TControl::WndProc(TMessage& message)
     }
 }
 
-void TControl::Notification(TComponent* component, TOperation operation)
-{
-    TComponent::Notification(component, operation);
-}
-
 TControlPeer* TControl::CreatePeer()
 {
     return new TControlPeer(this, new GraphicWidget());
@@ -393,13 +388,21 @@ void TControl::SyncPeer()
         return;
     ApplyBounds();
     w->setEnabled(FEnabled);
-    bool parentFont = FParentFont;
-    FontChanged();
-    FParentFont = parentFont;
+    ApplyFont();
     ColorChanged();
     CaptionChanged();
     ApplyHint();
     w->setVisible(FVisible);
+}
+
+void TControl::ApplyFont()
+{
+    // FontChanged clears ParentFont, because a font the program sets is the
+    // control's own from then on. A new widget taking the font the control
+    // already has is no such choice: one that follows its parent keeps doing so.
+    const bool parentFont = FParentFont;
+    FontChanged();
+    FParentFont = parentFont;
 }
 
 void TControl::FontChanged()
@@ -534,8 +537,6 @@ namespace {
 
 // The focus policy a widget's kind had before the tab stop setting changed it.
 const char* const kNaturalFocus = "lvexNaturalFocusPolicy";
-// Where the window services keep the policy of a window they made unfocusable.
-const char* const kSavedFocus = "lvexSavedFocusPolicy";
 
 // A tab stop takes the focus by Tab and by clicking; any other control only
 // by clicking, and only if its kind of widget takes the focus at all (a text
@@ -550,8 +551,8 @@ void ApplyFocusPolicy(QWidget* w, bool tabStop)
     Qt::FocusPolicy policy = Qt::StrongFocus;
     if (!tabStop)
         policy = (natural.toInt() & Qt::ClickFocus) ? Qt::ClickFocus : Qt::NoFocus;
-    if (w->property(kSavedFocus).isValid())
-        w->setProperty(kSavedFocus, static_cast<int>(policy));
+    if (w->property(kSavedFocusPolicy).isValid())
+        w->setProperty(kSavedFocusPolicy, static_cast<int>(policy));
     else
         w->setFocusPolicy(policy);
 }
@@ -685,27 +686,10 @@ void TWinControl::BoundsFromPeer()
     Realign();
 }
 
-void TWinControl::SetVisible(bool visible)
-{
-    if (visible == Visible())
-        return;
-    TControl::SetVisible(visible);
-}
-
-void TWinControl::SetEnabled(bool enabled)
-{
-    TControl::SetEnabled(enabled);
-}
-
 void TWinControl::Repaint()
 {
     if (QWidget* w = WidgetOf(this))
         RepaintWidget(w);
-}
-
-void TWinControl::WndProc(TMessage& message)
-{
-    TControl::WndProc(message);
 }
 
 void TWinControl::Realign()
@@ -793,9 +777,7 @@ void TWinControl::SyncPeer()
     if (!w)
         return;
     w->setEnabled(Enabled());
-    bool parentFont = FParentFont;
-    FontChanged();
-    FParentFont = parentFont;
+    ApplyFont();
     ColorChanged();
     CaptionChanged();
     ApplyHint();

@@ -209,13 +209,13 @@ public:
         top = new FixedView(this, true, false);
         left = new FixedView(this, false, true);
         corner = new FixedView(this, false, false);
-        for (FixedView* v : Overlays()) {
+        for (FixedView* v : FixedViews()) {
             QObject::connect(horizontalScrollBar(), &QScrollBar::valueChanged, v, [v] { v->Follow(); });
             QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, v, [v] { v->Follow(); });
         }
     }
 
-    std::array<FixedView*, 3> Overlays() const { return {top, left, corner}; }
+    std::array<FixedView*, 3> FixedViews() const { return {top, left, corner}; }
 
     // Every column DefaultColWidth wide plus its line, every row likewise.
     void ApplySizes()
@@ -229,10 +229,10 @@ public:
             v->verticalHeader()->setMinimumSectionSize(0);
             v->verticalHeader()->setDefaultSectionSize(height);
         }
-        PlaceOverlays();
+        PlaceFixedViews();
     }
 
-    void PlaceOverlays()
+    void PlaceFixedViews()
     {
         if (!corner)
             return;
@@ -250,7 +250,7 @@ public:
         top->setVisible(fixedHeight > 0);
         left->setVisible(fixedWidth > 0);
         corner->setVisible(fixedWidth > 0 && fixedHeight > 0);
-        for (FixedView* v : Overlays()) {
+        for (FixedView* v : FixedViews()) {
             v->raise();
             v->Follow();
         }
@@ -259,7 +259,7 @@ public:
     void UpdateAll()
     {
         viewport()->update();
-        for (FixedView* v : Overlays())
+        for (FixedView* v : FixedViews())
             v->viewport()->update();
     }
 
@@ -291,7 +291,7 @@ protected:
     void updateGeometries() override
     {
         ScrollAreaCarrier<QTableView>::updateGeometries();
-        PlaceOverlays();
+        PlaceFixedViews();
     }
 
     // The keys never move the current cell into the fixed ones.
@@ -491,7 +491,7 @@ void TStringGrid::ChangeStructure()
         // Which cells are fixed changed too: the views ask again.
         w->model->Reset();
         PushCurrent();
-        w->PlaceOverlays();
+        w->PlaceFixedViews();
         w->UpdateAll();
     }
 }
