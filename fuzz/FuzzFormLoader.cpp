@@ -11,6 +11,7 @@
 
 #include "FuzzOracles.h"
 #include "Peer.h"
+#include "Unit1Fields.h"
 
 #include <ComCtrls.h>
 #include <ExtCtrls.h>
@@ -40,29 +41,9 @@ using fuzzoracle::Finding;
 // shipped layout and its variations fill fields and bind events.
 class TForm1 : public TForm {
 public:
-    TImage* Image1 = nullptr;
-    TMemo* Memo1 = nullptr;
-    TScrollBar* ScrollBar1 = nullptr;
-    TStringGrid* StringGrid1 = nullptr;
-    TToolBar* ToolBar1 = nullptr;
-    TToolButton* ToolButton1 = nullptr;
-    TImageList* ImageList1 = nullptr;
-    TToolButton* ToolButton2 = nullptr;
-    TToolButton* ToolButton3 = nullptr;
-    TImage* Image2 = nullptr;
-    TImage* Image3 = nullptr;
-    TScrollBar* ScrollBar2 = nullptr;
-    TScrollBar* ScrollBar3 = nullptr;
-    TStaticText* StaticText1 = nullptr;
-    TStaticText* StaticText2 = nullptr;
-    TStaticText* StaticText3 = nullptr;
-    TStaticText* StaticText4 = nullptr;
-    TStaticText* StaticText5 = nullptr;
-    TMainMenu* MainMenu1 = nullptr;
-    TMenuItem* N1 = nullptr;
-    TMenuItem* N2 = nullptr;
-    TMenuItem* N3 = nullptr;
-    TMenuItem* N4 = nullptr;
+#define LVEX_DECLARE_FIELD(type, name) type* name = nullptr;
+    LVEX_UNIT1_FIELDS(LVEX_DECLARE_FIELD)
+#undef LVEX_DECLARE_FIELD
     TPanel* Panel1 = nullptr;
 
     explicit TForm1(TComponent* owner) : TForm(owner) {}
@@ -78,17 +59,10 @@ public:
     static const TPublished<TForm1>& Published()
     {
         static const TPublished<TForm1> table("TForm1", {
-            Field<&TForm1::Image1>("Image1"), Field<&TForm1::Memo1>("Memo1"),
-            Field<&TForm1::ScrollBar1>("ScrollBar1"), Field<&TForm1::StringGrid1>("StringGrid1"),
-            Field<&TForm1::ToolBar1>("ToolBar1"), Field<&TForm1::ToolButton1>("ToolButton1"),
-            Field<&TForm1::ImageList1>("ImageList1"), Field<&TForm1::ToolButton2>("ToolButton2"),
-            Field<&TForm1::ToolButton3>("ToolButton3"), Field<&TForm1::Image2>("Image2"),
-            Field<&TForm1::Image3>("Image3"), Field<&TForm1::ScrollBar2>("ScrollBar2"),
-            Field<&TForm1::ScrollBar3>("ScrollBar3"), Field<&TForm1::StaticText1>("StaticText1"),
-            Field<&TForm1::StaticText2>("StaticText2"), Field<&TForm1::StaticText3>("StaticText3"),
-            Field<&TForm1::StaticText4>("StaticText4"), Field<&TForm1::StaticText5>("StaticText5"),
-            Field<&TForm1::MainMenu1>("MainMenu1"), Field<&TForm1::N1>("N1"), Field<&TForm1::N2>("N2"),
-            Field<&TForm1::N3>("N3"), Field<&TForm1::N4>("N4"), Field<&TForm1::Panel1>("Panel1"),
+#define LVEX_PUBLISH_FIELD(type, name) Field<&TForm1::name>(#name),
+            LVEX_UNIT1_FIELDS(LVEX_PUBLISH_FIELD)
+#undef LVEX_PUBLISH_FIELD
+            Field<&TForm1::Panel1>("Panel1"),
             Method<&TForm1::FormDestroy>("FormDestroy"), Method<&TForm1::FormActivate>("FormActivate"),
             Method<&TForm1::ScrollBar1Change>("ScrollBar1Change"),
             Method<&TForm1::ScrollBar2Change>("ScrollBar2Change"),

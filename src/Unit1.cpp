@@ -7,29 +7,9 @@ TForm1* Form1 = nullptr;
 const TPublished<TForm1>& TForm1::Published()
 {
     static const TPublished<TForm1> table("TForm1", {
-        Field<&TForm1::Image1>("Image1"),
-        Field<&TForm1::Memo1>("Memo1"),
-        Field<&TForm1::ScrollBar1>("ScrollBar1"),
-        Field<&TForm1::StringGrid1>("StringGrid1"),
-        Field<&TForm1::ToolBar1>("ToolBar1"),
-        Field<&TForm1::ToolButton1>("ToolButton1"),
-        Field<&TForm1::ImageList1>("ImageList1"),
-        Field<&TForm1::ToolButton2>("ToolButton2"),
-        Field<&TForm1::ToolButton3>("ToolButton3"),
-        Field<&TForm1::Image2>("Image2"),
-        Field<&TForm1::Image3>("Image3"),
-        Field<&TForm1::ScrollBar2>("ScrollBar2"),
-        Field<&TForm1::ScrollBar3>("ScrollBar3"),
-        Field<&TForm1::StaticText1>("StaticText1"),
-        Field<&TForm1::StaticText2>("StaticText2"),
-        Field<&TForm1::StaticText3>("StaticText3"),
-        Field<&TForm1::StaticText4>("StaticText4"),
-        Field<&TForm1::StaticText5>("StaticText5"),
-        Field<&TForm1::MainMenu1>("MainMenu1"),
-        Field<&TForm1::N1>("N1"),
-        Field<&TForm1::N2>("N2"),
-        Field<&TForm1::N3>("N3"),
-        Field<&TForm1::N4>("N4"),
+#define LVEX_PUBLISH_FIELD(type, name) Field<&TForm1::name>(#name),
+        LVEX_UNIT1_FIELDS(LVEX_PUBLISH_FIELD)
+#undef LVEX_PUBLISH_FIELD
         Method<&TForm1::FormDestroy>("FormDestroy"),
         Method<&TForm1::ScrollBar1Change>("ScrollBar1Change"),
         Method<&TForm1::FormActivate>("FormActivate"),

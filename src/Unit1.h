@@ -14,33 +14,14 @@
 #include <Menus.h>
 #include <StdCtrls.h>
 
+#include "Unit1Fields.h"
 #include "lvexalpha.h"
 
 class TForm1 : public TForm {
-public: // Filled from the layout.
-    TImage* Image1 = nullptr;
-    TMemo* Memo1 = nullptr;
-    TScrollBar* ScrollBar1 = nullptr;
-    TStringGrid* StringGrid1 = nullptr;
-    TToolBar* ToolBar1 = nullptr;
-    TToolButton* ToolButton1 = nullptr;
-    TImageList* ImageList1 = nullptr;
-    TToolButton* ToolButton2 = nullptr;
-    TToolButton* ToolButton3 = nullptr;
-    TImage* Image2 = nullptr;
-    TImage* Image3 = nullptr;
-    TScrollBar* ScrollBar2 = nullptr;
-    TScrollBar* ScrollBar3 = nullptr;
-    TStaticText* StaticText1 = nullptr;
-    TStaticText* StaticText2 = nullptr;
-    TStaticText* StaticText3 = nullptr;
-    TStaticText* StaticText4 = nullptr;
-    TStaticText* StaticText5 = nullptr;
-    TMainMenu* MainMenu1 = nullptr;
-    TMenuItem* N1 = nullptr;
-    TMenuItem* N2 = nullptr;
-    TMenuItem* N3 = nullptr;
-    TMenuItem* N4 = nullptr;
+public: // Filled from the layout: Image1, Memo1, ScrollBar1 ... N4 (Unit1Fields.h).
+#define LVEX_DECLARE_FIELD(type, name) type* name = nullptr;
+    LVEX_UNIT1_FIELDS(LVEX_DECLARE_FIELD)
+#undef LVEX_DECLARE_FIELD
 
     // Bound by the layout.
     void FormDestroy(TObject* Sender);

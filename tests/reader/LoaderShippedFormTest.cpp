@@ -2,6 +2,8 @@
 // demonstration window's fields: every component where the layout puts it,
 // with its captions, fonts, pictures, scroll ranges, menu and events.
 
+#include "Unit1Fields.h"
+
 #include <ComCtrls.h>
 #include <ExtCtrls.h>
 #include <FormStream.h>
@@ -23,29 +25,9 @@ namespace {
 // only record that they ran.
 class TShippedForm : public TForm {
 public:
-    TImage* Image1 = nullptr;
-    TMemo* Memo1 = nullptr;
-    TScrollBar* ScrollBar1 = nullptr;
-    TStringGrid* StringGrid1 = nullptr;
-    TToolBar* ToolBar1 = nullptr;
-    TToolButton* ToolButton1 = nullptr;
-    TImageList* ImageList1 = nullptr;
-    TToolButton* ToolButton2 = nullptr;
-    TToolButton* ToolButton3 = nullptr;
-    TImage* Image2 = nullptr;
-    TImage* Image3 = nullptr;
-    TScrollBar* ScrollBar2 = nullptr;
-    TScrollBar* ScrollBar3 = nullptr;
-    TStaticText* StaticText1 = nullptr;
-    TStaticText* StaticText2 = nullptr;
-    TStaticText* StaticText3 = nullptr;
-    TStaticText* StaticText4 = nullptr;
-    TStaticText* StaticText5 = nullptr;
-    TMainMenu* MainMenu1 = nullptr;
-    TMenuItem* N1 = nullptr;
-    TMenuItem* N2 = nullptr;
-    TMenuItem* N3 = nullptr;
-    TMenuItem* N4 = nullptr;
+#define LVEX_DECLARE_FIELD(type, name) type* name = nullptr;
+    LVEX_UNIT1_FIELDS(LVEX_DECLARE_FIELD)
+#undef LVEX_DECLARE_FIELD
 
     explicit TShippedForm(TComponent* owner) : TForm(owner) { InitComponent(this, "TFORM1"); }
 
@@ -66,29 +48,9 @@ public:
     {
         using F = TShippedForm;
         static const TPublished<F> table("TForm1", {
-                                                       Field<&F::Image1>("Image1"),
-                                                       Field<&F::Memo1>("Memo1"),
-                                                       Field<&F::ScrollBar1>("ScrollBar1"),
-                                                       Field<&F::StringGrid1>("StringGrid1"),
-                                                       Field<&F::ToolBar1>("ToolBar1"),
-                                                       Field<&F::ToolButton1>("ToolButton1"),
-                                                       Field<&F::ImageList1>("ImageList1"),
-                                                       Field<&F::ToolButton2>("ToolButton2"),
-                                                       Field<&F::ToolButton3>("ToolButton3"),
-                                                       Field<&F::Image2>("Image2"),
-                                                       Field<&F::Image3>("Image3"),
-                                                       Field<&F::ScrollBar2>("ScrollBar2"),
-                                                       Field<&F::ScrollBar3>("ScrollBar3"),
-                                                       Field<&F::StaticText1>("StaticText1"),
-                                                       Field<&F::StaticText2>("StaticText2"),
-                                                       Field<&F::StaticText3>("StaticText3"),
-                                                       Field<&F::StaticText4>("StaticText4"),
-                                                       Field<&F::StaticText5>("StaticText5"),
-                                                       Field<&F::MainMenu1>("MainMenu1"),
-                                                       Field<&F::N1>("N1"),
-                                                       Field<&F::N2>("N2"),
-                                                       Field<&F::N3>("N3"),
-                                                       Field<&F::N4>("N4"),
+#define LVEX_PUBLISH_FIELD(type, name) Field<&F::name>(#name),
+                                                       LVEX_UNIT1_FIELDS(LVEX_PUBLISH_FIELD)
+#undef LVEX_PUBLISH_FIELD
                                                        Method<&F::FormDestroy>("FormDestroy"),
                                                        Method<&F::ScrollBar1Change>("ScrollBar1Change"),
                                                        Method<&F::FormActivate>("FormActivate"),
