@@ -5,6 +5,8 @@
 // sizes and counts, pictures whose header claims a huge size) are such errors
 // too, never an attempt at the allocation they ask for.
 
+#include "ClassRegistry.h"
+
 #include <ComCtrls.h>
 #include <ExtCtrls.h>
 #include <FormStream.h>
@@ -20,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -539,3 +542,31 @@ end)",
 }
 
 } // namespace
+
+// The class registry lists what a layout may set on the form; the loader keeps
+// each of those to put back, and FormPropertiesPutBack sets them and checks
+// that they come back. A property the registry gains for the form and that
+// case does not set fails here, so it cannot go unchecked.
+TEST(LoaderRootProperties, ThePutBackCaseSetsEveryPropertyTheRegistryGivesTheForm)
+{
+    // Left out of the case on purpose: the designer's notes, which change
+    // nothing on the form, and what comes back the same way as one it sets
+    // (ClientHeight as ClientWidth, every event as OnActivate and OnResize).
+    const std::set<std::string> leftOut = {"DesignSize", "ExplicitLeft", "ExplicitTop",  "ExplicitWidth",
+                                           "ExplicitHeight", "ClientHeight", "OnClick", "OnDeactivate",
+                                           "OnShow",     "OnHide",       "OnCreate",     "OnDestroy"};
+    const std::string& text = RootCases().front().text;
+    const formstream::ClassInfo* form = formstream::FindClass("TForm");
+    ASSERT_NE(form, nullptr);
+    int checked = 0;
+    for (const formstream::ClassInfo* c = form; c; c = c->parent)
+        for (const formstream::PropertyInfo& p : c->properties) {
+            const std::string name = p.name;
+            if (leftOut.count(name))
+                continue;
+            ++checked;
+            const std::string set = "\n  " + name + (p.objectClass ? "." : " = ");
+            EXPECT_NE(text.find(set), std::string::npos) << name << " is not set by FormPropertiesPutBack";
+        }
+    EXPECT_GE(checked, 18);
+}
