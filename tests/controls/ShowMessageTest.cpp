@@ -70,7 +70,10 @@ int FirstInkedColumn(QLabel& label)
     return -1;
 }
 
-TEST_F(AppTest, LeadingBlanksOfAMessageShiftItsText)
+// The message box itself: where it stands, its caption, what closing it does.
+using MessageBoxTest = AppTest;
+
+TEST_F(MessageBoxTest, LeadingBlanksOfAMessageShiftItsText)
 {
     ModalBoxRecorder recorder;
     std::vector<int> inkStart;
@@ -94,7 +97,7 @@ TEST_F(AppTest, LeadingBlanksOfAMessageShiftItsText)
     EXPECT_GT(inkStart[1], inkStart[0] + 2) << "leading blanks were dropped";
 }
 
-TEST_F(AppTest, AMessageBoxIsCentredOnTheScreen)
+TEST_F(MessageBoxTest, AMessageBoxIsCentredOnTheScreen)
 {
     ModalBoxRecorder recorder;
     ShowMessage("Centred\non the screen");
@@ -109,7 +112,7 @@ TEST_F(AppTest, AMessageBoxIsCentredOnTheScreen)
     EXPECT_LE(std::abs(dy), 8);
 }
 
-TEST_F(AppTest, TheCaptionFollowsTheApplicationTitle)
+TEST_F(MessageBoxTest, TheCaptionFollowsTheApplicationTitle)
 {
     ModalBoxRecorder recorder;
     Application->SetTitle("Another title");
@@ -127,7 +130,7 @@ TEST_F(ToolkitTest, WithoutAnApplicationObjectTheCaptionIsTheExecutableName)
     EXPECT_EQ(recorder.boxes[0].Caption, std::filesystem::read_symlink("/proc/self/exe").stem().string());
 }
 
-TEST_F(AppTest, ClosingAMessageBoxDoesNotActivateTheFormAgain)
+TEST_F(MessageBoxTest, ClosingAMessageBoxDoesNotActivateTheFormAgain)
 {
     auto* form = new TForm(Application);
     int activations = 0;
@@ -151,7 +154,7 @@ TEST_F(AppTest, ClosingAMessageBoxDoesNotActivateTheFormAgain)
     EXPECT_EQ(TForm::ActiveForm(), form);
 }
 
-TEST_F(AppTest, CloseModalBoxPressesOkOfTheInnermostBox)
+TEST_F(MessageBoxTest, CloseModalBoxPressesOkOfTheInnermostBox)
 {
     EXPECT_FALSE(CloseModalBox()) << "no box is up";
     ModalBoxRecorder recorder;

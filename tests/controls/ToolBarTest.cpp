@@ -135,7 +135,10 @@ protected:
     TPanel* other = nullptr;
 };
 
-TEST_F(AppTest, AToolBarStartsDockedAtTheTopWithTheClassLibrarysButtonSize)
+// A toolbar on its own, with no form around it.
+using ToolBarDefaultsTest = AppTest;
+
+TEST_F(ToolBarDefaultsTest, AToolBarStartsDockedAtTheTopWithTheClassLibrarysButtonSize)
 {
     TToolBar bar(nullptr);
     EXPECT_EQ(bar.Align(), alTop);

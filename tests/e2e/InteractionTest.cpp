@@ -15,7 +15,10 @@ constexpr int kTopLinesHeight = 40;
 
 } // namespace
 
-TEST_F(DemoWindowTest, AClickThroughTheMemoOverlayFocusesTheMemoAndTypedTextShowsInIt)
+// The demonstration window, driven by hand.
+using InteractionTest = DemoWindowTest;
+
+TEST_F(InteractionTest, AClickThroughTheMemoOverlayFocusesTheMemoAndTypedTextShowsInIt)
 {
     // The memo starts with the focus: take it away first, so that the click has to give it back.
     ASSERT_TRUE(program.FocusScrollBar(1));
@@ -44,7 +47,7 @@ TEST_F(DemoWindowTest, AClickThroughTheMemoOverlayFocusesTheMemoAndTypedTextShow
     EXPECT_GE(ChangedCount(before, after, text), 20) << "too few pixels changed for three letters";
 }
 
-TEST_F(DemoWindowTest, AboutBoxIsCaptionedProject1ClosesWithOkAndLeavesTheOverlaysAsTheyWere)
+TEST_F(InteractionTest, AboutBoxIsCaptionedProject1ClosesWithOkAndLeavesTheOverlaysAsTheyWere)
 {
     // No caret may blink in the grabs compared.
     ASSERT_TRUE(program.FocusScrollBar(0));
@@ -87,13 +90,13 @@ TEST_F(DemoWindowTest, AboutBoxIsCaptionedProject1ClosesWithOkAndLeavesTheOverla
     EXPECT_TRUE(SameInside(before, after, before.rect())) << "the window looks different after the About box";
 }
 
-TEST_F(DemoWindowTest, ExitFromTheFileMenuEndsTheProcessWithCodeZero)
+TEST_F(InteractionTest, ExitFromTheFileMenuEndsTheProcessWithCodeZero)
 {
     ASSERT_TRUE(program.ChooseExit());
     ExpectCleanExit();
 }
 
-TEST_F(DemoWindowTest, MovingTheWindowCarriesEveryOverlayAlong)
+TEST_F(InteractionTest, MovingTheWindowCarriesEveryOverlayAlong)
 {
     ASSERT_TRUE(program.FocusScrollBar(0));
     const QRect client = program.ClientRect();
@@ -122,7 +125,7 @@ TEST_F(DemoWindowTest, MovingTheWindowCarriesEveryOverlayAlong)
     }
 }
 
-TEST_F(DemoWindowTest, TheScrollBarWithTheFocusIsMarkedOnItsThumb)
+TEST_F(InteractionTest, TheScrollBarWithTheFocusIsMarkedOnItsThumb)
 {
     // The focus goes from ScrollBar1 to ScrollBar2; both end at position 128.
     ASSERT_TRUE(program.FocusScrollBar(0));

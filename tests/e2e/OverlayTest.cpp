@@ -75,7 +75,7 @@ TEST_F(DemoWindowTest, AtStartEachOverlayLiesExactlyOverItsControlAtAlpha127)
 }
 
 // One scroll bar and its overlay; the parameter is the bar's index.
-class ScrollBarTest : public DemoWindowTest, public testing::WithParamInterface<int> {
+class ScrollBarOverlayTest : public DemoWindowTest, public testing::WithParamInterface<int> {
 protected:
     const Overlay& Own() const { return Overlays()[GetParam()]; }
 
@@ -129,7 +129,7 @@ protected:
     void BackTo128() { ASSERT_TRUE(program.Xdo({"key", "--repeat", "127", "--delay", "5", "Up"})); }
 };
 
-TEST_P(ScrollBarTest, HomeAndEndTakeOnlyItsOwnOverlayFromOpaqueToInvisible)
+TEST_P(ScrollBarOverlayTest, HomeAndEndTakeOnlyItsOwnOverlayFromOpaqueToInvisible)
 {
     ASSERT_TRUE(program.Click(program.ThumbCentre(GetParam())));
     ASSERT_TRUE(program.Keys({"Home"}));
@@ -145,7 +145,7 @@ TEST_P(ScrollBarTest, HomeAndEndTakeOnlyItsOwnOverlayFromOpaqueToInvisible)
     ExpectLevels(opaque, invisible, middle);
 }
 
-TEST_P(ScrollBarTest, DraggingTheThumbSetsOnlyItsOwnOverlayWhileTheButtonIsDown)
+TEST_P(ScrollBarOverlayTest, DraggingTheThumbSetsOnlyItsOwnOverlayWhileTheButtonIsDown)
 {
     const QRect bar = program.ScrollBarRect(GetParam());
     const QPoint thumb = program.ThumbCentre(GetParam());
@@ -169,7 +169,7 @@ TEST_P(ScrollBarTest, DraggingTheThumbSetsOnlyItsOwnOverlayWhileTheButtonIsDown)
     ExpectLevels(opaque, invisible, middle);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachBar, ScrollBarTest, testing::Values(0, 1, 2),
+INSTANTIATE_TEST_SUITE_P(EachBar, ScrollBarOverlayTest, testing::Values(0, 1, 2),
                          [](const testing::TestParamInfo<int>& param) {
                              return "ScrollBar" + std::to_string(param.param + 1);
                          });
