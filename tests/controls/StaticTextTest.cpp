@@ -174,7 +174,7 @@ TEST_F(StaticTextTest, CaptionIsPlainText)
     EXPECT_EQ(label->text(), QString("<b>not bold</b> & more"));
 }
 
-TEST_F(StaticTextTest, Alignment)
+TEST_F(StaticTextTest, AlignmentPutsTheTextLeftCentredOrRightAndAtTheTop)
 {
     text->SetParent(form.get());
     text->HandleNeeded();
@@ -191,7 +191,7 @@ TEST_F(StaticTextTest, Alignment)
     }
 }
 
-TEST_F(StaticTextTest, Frames)
+TEST_F(StaticTextTest, EachBorderStyleDrawsItsOwnFrameColours)
 {
     text->SetParent(form.get());
     text->SetCaption("Framed");
@@ -214,7 +214,7 @@ TEST_F(StaticTextTest, Frames)
     }
 }
 
-TEST_F(StaticTextTest, TakesNoFocus)
+TEST_F(StaticTextTest, TakesNoFocusUnlessMadeATabStop)
 {
     text->SetParent(form.get());
     text->HandleNeeded();

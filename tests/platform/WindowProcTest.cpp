@@ -100,7 +100,7 @@ protected:
 
 class WindowProc : public WindowCheckedTest {};
 
-TEST_F(WindowProc, SaveReplaceRestore)
+TEST_F(WindowProc, AHookSeesEveryMessageUntilRemovedThenTheOriginalHandlesThem)
 {
     ShownForm f;
     const TWndMethod original = f.panel->WindowProc();

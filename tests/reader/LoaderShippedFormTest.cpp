@@ -104,7 +104,7 @@ TEST_F(ShippedForm, EveryPublishedFieldIsFilledAndOwnedByTheForm)
     EXPECT_EQ(form->ComponentCount(), 23);
 }
 
-TEST_F(ShippedForm, TheFormItself)
+TEST_F(ShippedForm, TheFormGetsItsNameBoundsCaptionFontAndMenu)
 {
     EXPECT_EQ(form->Name(), "Form1");
     EXPECT_EQ(form->BoundsRect(), Bounds(118, 132, 626, 493));
@@ -206,7 +206,7 @@ TEST_F(ShippedForm, CaptionsNameTheirControlsAndEachScrollBarSaysWhichPictureItS
     }
 }
 
-TEST_F(ShippedForm, ThePictures)
+TEST_F(ShippedForm, EachImageHoldsItsJpegAtItsOwnSizeUnstretched)
 {
     struct Expected {
         TImage* image;
@@ -277,7 +277,7 @@ TEST_F(ShippedForm, TheToolBarItsButtonsAndGlyphs)
     EXPECT_EQ(form->ImageList1->Count(), 3);
 }
 
-TEST_F(ShippedForm, TheMenu)
+TEST_F(ShippedForm, TheMainMenuHasFileWithExitThenHelpWithAbout)
 {
     TMenuItem* root = form->MainMenu1->Items();
     ASSERT_EQ(root->Count(), 2);
