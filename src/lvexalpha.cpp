@@ -2,6 +2,7 @@
 
 #include <Windows.h>
 
+#include <array>
 #include <string>
 
 namespace {
@@ -29,6 +30,9 @@ bool Alive(const TComponent* component, const TComponent* freed)
 {
     return component && component != freed && !(component->ComponentState() & csDestroying);
 }
+
+// What of a record the engine holds and must hear of when freed.
+std::array<TComponent*, 4> PartsOf(myControl* r) { return {r, r->Target, r->Overlay, r->Image}; }
 
 } // namespace
 
@@ -79,16 +83,14 @@ bool myForm::InUse(const TComponent* component, const myControl* except) const
 
 void myForm::Watch(myControl* r)
 {
-    for (TComponent* part : {static_cast<TComponent*>(r), static_cast<TComponent*>(r->Target),
-                             static_cast<TComponent*>(r->Overlay), static_cast<TComponent*>(r->Image)})
+    for (TComponent* part : PartsOf(r))
         FreeNotification(part);
 }
 
 void myForm::Unwatch(myControl* r, const TComponent* freed)
 {
     // A picture laid over two controls is still watched for the other one.
-    for (TComponent* part : {static_cast<TComponent*>(r), static_cast<TComponent*>(r->Target),
-                             static_cast<TComponent*>(r->Overlay), static_cast<TComponent*>(r->Image)})
+    for (TComponent* part : PartsOf(r))
         if (part && part != freed && !InUse(part, r))
             RemoveFreeNotification(part);
 }
@@ -258,8 +260,8 @@ void LAlphaBlend::AlphaBlendControl(TWinControl* control, int level, TImage* ima
                         ": no picture was given (image is null). Pass the TImage to show; only a control that "
                         "already has an overlay may be given none.");
     if (Store->ItemCount >= MaxOverlays)
-        throw Exception("Cannot lay an overlay over " + NameOf(control) + ": one engine holds at most " + std::to_string(MaxOverlays) +
-                        " overlays. Detach one first.");
+        throw Exception("Cannot lay an overlay over " + NameOf(control) + ": one engine holds at most " +
+                        std::to_string(MaxOverlays) + " overlays. Detach one first.");
 
     myControl* r = new myControl(HostForm);
     Store->Items[Store->ItemCount] = r;

@@ -145,12 +145,6 @@ TControlPeer::~TControlPeer()
     }
 }
 
-SurfacePaintScope::SurfacePaintScope(const QWidget* widget, const QEvent* event) : FOuter(FCurrent)
-{
-    if (event->type() == QEvent::UpdateRequest && widget->isWindow())
-        FCurrent = widget;
-}
-
 bool TControlPeer::Dispatch(QEvent* event, BaseCall base)
 {
     TControl* control = FControl;

@@ -4,6 +4,7 @@
 
 #include <Controls.h>
 
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -73,7 +74,12 @@ public:
 // to exist, so only then may a paint on it be recognised as one.
 class SurfacePaintScope {
 public:
-    SurfacePaintScope(const QWidget* widget, const QEvent* event);
+    // Inline: every event of every control passes here.
+    SurfacePaintScope(const QWidget* widget, const QEvent* event) : FOuter(FCurrent)
+    {
+        if (event->type() == QEvent::UpdateRequest && widget->isWindow())
+            FCurrent = widget;
+    }
     ~SurfacePaintScope() { FCurrent = FOuter; }
     SurfacePaintScope(const SurfacePaintScope&) = delete;
     SurfacePaintScope& operator=(const SurfacePaintScope&) = delete;
