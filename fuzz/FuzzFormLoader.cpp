@@ -157,10 +157,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
-
-#ifdef LVEX_LSAN_SUPPRESSIONS
-// Process-wide caches of the system libraries below the toolkit (fontconfig)
-// are never freed; the project's one list of such allocations applies here too.
-extern "C" const char* __lsan_default_options();
-extern "C" const char* __lsan_default_options() { return "suppressions=" LVEX_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
-#endif

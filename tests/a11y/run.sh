@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo as a screen reader meets it: the program on a virtual X server (Xvfb with openbox)
 # with the accessibility bus, its tree read over AT-SPI by tree_check.py.
-# Usage: bash tests/a11y/run.sh PROGRAM [LSAN_SUPPRESSIONS]
+# Usage: bash tests/a11y/run.sh PROGRAM
 # Needs dbus (dbus-run-session), at-spi2-core, python3-pyatspi (see tools/deps.sh). Starts its own
 # session bus: continuous integration runs as root with no display and no session.
 set -euo pipefail
@@ -23,8 +23,5 @@ xsession_start
 export XDG_RUNTIME_DIR=$XSESSION_DIR
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_QPA_PLATFORM
-if [[ -n ${2:-} ]]; then
-  export LSAN_OPTIONS="suppressions=$2:print_suppressions=0"
-fi
 # Debian's interpreter, which has the pyatspi bindings, whatever python3 comes first on the PATH.
 /usr/bin/python3 "$here/tree_check.py" "$1"

@@ -78,8 +78,6 @@ AssertionResult DemoProgram::Start()
     if (!FDir.isValid())
         return AssertionFailure() << "no folder for the program's output";
     QProcessEnvironment env = x->Environment();
-    // The sanitizer build's leak check knows which system libraries keep their caches for good.
-    env.insert("LSAN_OPTIONS", QStringLiteral("suppressions=%1:print_suppressions=0").arg(LVEX_E2E_LSAN_SUPPRESSIONS));
     if (DemoLayout::Scale() != 1)
         env.insert("QT_SCALE_FACTOR", QString::number(DemoLayout::Scale()));
     FProcess.setProcessEnvironment(env);
