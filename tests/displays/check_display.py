@@ -92,7 +92,7 @@ class X11:
         return run(["xdotool", *args], self.env)
 
     def grab(self, window):
-        data = subprocess.run(["import", "-silent", "-window", window, "ppm:-"], env=self.env,
+        data = subprocess.run(["import", "-silent", "-window", window, "-depth", "8", "ppm:-"], env=self.env,
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
         return Image.open(io.BytesIO(data)).convert("RGB") if data else None
 
@@ -156,13 +156,16 @@ def program_window(x, pid):
 
 
 def check_x11(program, scale, env_extra, label, workdir, reference_out=None):
+    """Drives and checks the program on X11; with reference_out, only saves its first settled frame
+    there (for the Wayland comparison) and closes it."""
     x = X11(workdir)
     try:
         if "Xft.dpi" in env_extra:
             run(["xrdb", "-merge"], x.env, input="Xft.dpi: %s\n" % env_extra.pop("Xft.dpi"))
         env = dict(x.env, QT_QPA_PLATFORM="xcb", **env_extra)
         proc = start(program, env, workdir)
-        window = wait_for(lambda: program_window(x, proc.pid) if proc.poll() is None else "gone")
+        # A start on a loaded machine (the sanitizer build, tests running beside it) can take long.
+        window = wait_for(lambda: program_window(x, proc.pid) if proc.poll() is None else "gone", timeout=60)
         if not check(window and window != "gone", f"{label}: the program shows its window"):
             proc.kill()
             print(proc.communicate()[1].decode(errors="replace")[-2000:])
@@ -171,6 +174,13 @@ def check_x11(program, scale, env_extra, label, workdir, reference_out=None):
         first = settled(grab)
         if reference_out:
             first.save(reference_out)
+            x.xdo("key", "--window", window, "alt+F4")
+            try:
+                proc.communicate(timeout=20)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.communicate()
+            return
 
         def keys(*names):
             x.xdo("key", "--window", window, "--delay", "8", *names)
