@@ -9,7 +9,16 @@
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+# Where the time goes: each phase's wall time, printed with the summary.
+timings=()
+phase_start=$SECONDS
+phase_done() {
+  timings+=("$1 $((SECONDS - phase_start)) s")
+  phase_start=$SECONDS
+}
+
 bash tools/deps.sh || { echo "test: installing the dependencies failed" >&2; exit 1; }
+phase_done "dependencies"
 
 # Tests draw on Qt's offscreen platform; the few that need a real X server start their own.
 export QT_QPA_PLATFORM=offscreen
@@ -27,10 +36,13 @@ for flavour in "${flavours[@]}"; do
   if ! bash tools/build.sh "$flavour"; then
     result[$flavour]="the build failed"
     failed=1
+    phase_done "$flavour build (failed)"
     continue
   fi
+  phase_done "$flavour build"
   log=build/$flavour/ctest.log
-  ctest --test-dir "build/$flavour" --output-on-failure --no-tests=error -j2 2>&1 | tee "$log"
+  # Two more tests than cores: the display checks and the end-to-end run mostly wait for frames.
+  ctest --test-dir "build/$flavour" --output-on-failure --no-tests=error -j"$(($(nproc) + 2))" 2>&1 | tee "$log"
   rc=${PIPESTATUS[0]}
   summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
   if [[ $summary =~ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
@@ -44,6 +56,7 @@ for flavour in "${flavours[@]}"; do
     summary+=$'\n'$(sed -n '/^The following tests FAILED:/,$p' "$log")
   fi
   result[$flavour]=$summary
+  phase_done "$flavour tests"
 
   # The install and the packages come from the release build, once its own tests have run.
   if [[ $flavour == release ]]; then
@@ -66,6 +79,7 @@ for flavour in "${flavours[@]}"; do
       fi
       packages_summary+=$'\n'$(grep -E '^package: FAIL ' "$packages_log")
     fi
+    phase_done "package checks"
   fi
 done
 
@@ -79,6 +93,7 @@ if [[ -n ${packages_summary:-} ]]; then
   echo "install, example and Debian packages (build/release):"
   echo "$packages_summary"
 fi
+echo "time: $(IFS=,; echo "${timings[*]}" | sed 's/,/, /g'); in all $SECONDS s"
 echo "total: $total_passed passed, $total_failed failed"
 if ((failed)); then
   echo "test: FAILED"
