@@ -1,6 +1,7 @@
 # What cmake --install puts where.
 #
 # Component demo: the program Project1, its desktop entry, icons and manual
+# page, and lvex-preview with its manual page
 # page (installed from src/CMakeLists.txt and below).
 # Component dev: the engine as a package that other programs build against:
 #   include/lvexalpha/             the class library's public headers, lvexalpha.h and
@@ -35,23 +36,27 @@ endfunction()
 
 set(LVEX_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 lvex_gzip(${CMAKE_BINARY_DIR}/packaging/Project1.1.gz ${LVEX_PACKAGING_DIR}/Project1.1)
+lvex_gzip(${CMAKE_BINARY_DIR}/packaging/lvex-preview.1.gz ${LVEX_PACKAGING_DIR}/lvex-preview.1)
 lvex_gzip(${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz ${LVEX_PACKAGING_DIR}/changelog.Debian)
 add_custom_target(lvex_packaging_files ALL
-  DEPENDS ${CMAKE_BINARY_DIR}/packaging/Project1.1.gz ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/Project1.1.gz ${CMAKE_BINARY_DIR}/packaging/lvex-preview.1.gz
+          ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
 
-install(FILES ${CMAKE_BINARY_DIR}/packaging/Project1.1.gz
+install(FILES ${CMAKE_BINARY_DIR}/packaging/Project1.1.gz ${CMAKE_BINARY_DIR}/packaging/lvex-preview.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demo)
 
-# A stripping install also drops the compiler's notes from the program, as
-# Debian's packages ship it.
+# A stripping install also drops the compiler's notes from the programs, as
+# Debian's packages ship them.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/Project1\")
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note \"\${file}\"
-                    RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR \"could not strip \${file}\")
-    endif()
+    foreach(program Project1 lvex-preview)
+      set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note \"\${file}\"
+                      RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR \"could not strip \${file}\")
+      endif()
+    endforeach()
   endif()" COMPONENT demo)
 
 # ---- The engine as a package --------------------------------------------------

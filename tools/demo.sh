@@ -31,7 +31,8 @@ done
 
 if ((build)); then
   bash tools/deps.sh
-  bash tools/build.sh release Project1
+  # The layout previewer comes with the demo (build/release/preview/lvex-preview).
+  bash tools/build.sh release Project1 lvex-preview
 fi
 
 program=${DEMO_PROGRAM:-build/release/src/Project1}

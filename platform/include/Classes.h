@@ -13,6 +13,28 @@
 class EReadError : public Exception {
 public:
     using Exception::Exception;
+    // A fault at a place in the layout text: the message says "Layout error at
+    // line L, column C: what", and the parts stay readable on their own.
+    EReadError(int line, int column, std::string what, std::string message)
+        : Exception(std::move(message)), FLine(line), FColumn(column), FWhat(std::move(what))
+    {
+    }
+    // 1-based; 0 when the error has no place in the text.
+    int Line() const { return FLine; }
+    int Column() const { return FColumn; }
+    // The message without its place; the whole message if it has none.
+    const std::string& What() const { return FWhat.empty() ? Message() : FWhat; }
+
+private:
+    int FLine = 0;
+    int FColumn = 0;
+    std::string FWhat;
+};
+
+// A file could not be created or written.
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
 };
 
 // A list index out of range.

@@ -155,6 +155,10 @@ public:
     }
 };
 
+// The class name layouts write for the object's class ("TMemo"): the most
+// derived class of the object that a layout can name. Empty for none.
+std::string LayoutClassName(const TPersistent* object);
+
 // The reader behind the templates below: reads the layout text into root.
 // `instance` is the same object as root, as the form class's own pointer
 // (what the table's members expect). Use the templates.

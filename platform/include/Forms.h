@@ -110,6 +110,11 @@ public:
     ~TApplication() override;
 
     void Initialize();
+    // Starts the toolkit without any window system: forms are laid out and
+    // drawn in memory only, and GetFormImage reads them (a screenshot, a
+    // test). Must come before anything else starts the toolkit; after that it
+    // does what Initialize does.
+    void InitializeHeadless();
     // Constructs a form owned by the application and stores it; the first
     // form so created becomes the main form.
     template <class TFormClass>

@@ -162,6 +162,10 @@ public:
     // EInvalidGraphic if the data is not a picture, ERangeError if its size
     // is over the limits of TGraphic; the bitmap is then unchanged.
     void LoadFromData(const std::vector<std::uint8_t>& bytes);
+    // Writes the picture to a file in the format its extension names (.png,
+    // .bmp, .jpg). Throws EInvalidGraphic for an extension with no format,
+    // EFCreateError if the file cannot be written.
+    void SaveToFile(const std::string& fileName) const;
 };
 
 // A picture kept as its JFIF stream and decoded for drawing.

@@ -40,6 +40,12 @@ const TPublishedMember* TPublishedTable::Find(std::string_view name, TPublishedM
     return nullptr;
 }
 
+std::string LayoutClassName(const TPersistent* object)
+{
+    const formstream::ClassInfo* info = formstream::ClassOf(object);
+    return info ? info->name : std::string();
+}
+
 namespace {
 
 using formstream::ClassInfo;

@@ -715,7 +715,8 @@ std::string LineAndColumn(Position pos)
 
 EReadError MakeError(Position pos, std::string_view what)
 {
-    return EReadError("Layout error at " + LineAndColumn(pos) + ": " + std::string(what));
+    return EReadError(pos.line, pos.column, std::string(what),
+                      "Layout error at " + LineAndColumn(pos) + ": " + std::string(what));
 }
 
 const Property* FindProperty(const Object& object, std::string_view name)

@@ -33,6 +33,13 @@ TApplication::~TApplication()
 
 void TApplication::Initialize() { EnsureToolkit(); }
 
+void TApplication::InitializeHeadless()
+{
+    if (!QCoreApplication::instance())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    EnsureToolkit();
+}
+
 void TApplication::Run()
 {
     EnsureToolkit();

@@ -3,7 +3,9 @@
 #include <Jpeg.h>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 
 #include <array>
 #include <cmath>
@@ -264,6 +266,17 @@ void TBitmap::LoadFromData(const std::vector<std::uint8_t>& bytes)
         throw EInvalidGraphic("Bitmap image is not valid");
     Data().image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     Changed();
+}
+
+void TBitmap::SaveToFile(const std::string& fileName) const
+{
+    const QString path = QString::fromStdString(fileName);
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
+        throw EInvalidGraphic("Cannot save a picture as '" + fileName + "': name it .png, .bmp or .jpg");
+    QImageWriter writer(path, format);
+    if (!writer.write(Data().image))
+        throw EFCreateError("Cannot write " + fileName + ": " + writer.errorString().toStdString());
 }
 
 void TJPEGImage::LoadFromData(const std::vector<std::uint8_t>& jfif)
