@@ -158,6 +158,17 @@ Registry::Registry()
             StreamOnly<ToInt>("ExplicitTop"),
             StreamOnly<ToInt>("ExplicitWidth"),
             StreamOnly<ToInt>("ExplicitHeight"),
+            // The designer's scaling base and version stamp, and the layout
+            // rules of .lfm files: the stand-in places controls by the
+            // bounds the file stores, which already follow those rules.
+            StreamOnly<ToInt>("DesignTimePPI"),
+            StreamOnly<ToString>("LCLVersion"),
+            DesignOnly("BorderSpacing"),
+            DesignOnly("AnchorSideLeft"),
+            DesignOnly("AnchorSideTop"),
+            DesignOnly("AnchorSideRight"),
+            DesignOnly("AnchorSideBottom"),
+            DesignOnly("ChildSizing"),
         });
     const ClassInfo& winControl = Abstract<TWinControl>("TWinControl", &control, {});
 

@@ -54,6 +54,10 @@ struct PropertyInfo {
     // returns false if it is not of the class the property takes.
     bool (*refer)(TPersistent* object, TComponent* component) = nullptr;
     const std::type_info* refType = nullptr;
+    // The designer's bookkeeping with no run-time effect here
+    // ("BorderSpacing.Around"): any value, and any dotted name below it, is
+    // accepted and ignored.
+    bool designOnly = false;
 };
 
 struct ClassInfo {

@@ -188,6 +188,10 @@ PropertyInfo StreamOnly(const char* name)
     return Custom(name, &CheckOnly<Check>);
 }
 
+// The designer's layout bookkeeping of another class library's files (.lfm):
+// the property and everything written below it are accepted and ignored.
+PropertyInfo DesignOnly(const char* name);
+
 // ---- Values with their own format -------------------------------------------
 
 // TStrings "Strings": a list of strings replaces the lines.
