@@ -409,9 +409,9 @@ private:
         }
 
         if (!info || !info->create) {
-            std::string what = !info ? "unknown class " + Quote(object.className) + " of object " + Quote(object.name)
-                                     : "class " + Quote(object.className) + " of object " + Quote(object.name) +
-                                           " cannot be created from a layout";
+            const std::string of = object.name.empty() ? " of an unnamed object" : " of object " + Quote(object.name);
+            std::string what = !info ? "unknown class " + Quote(object.className) + of
+                                     : "class " + Quote(object.className) + of + " cannot be created from a layout";
             if (!Tolerant())
                 throw formtext::MakeError(object.pos, what);
             Note(object.pos, what + ": shown as a placeholder");
