@@ -3,7 +3,9 @@
 // objects, strings joined over lines, and the designer's bookkeeping of both
 // class libraries' files, which is accepted and changes nothing.
 
+#include "ClassRegistry.h"
 #include "FormText.h"
+#include "PropertyKinds.h"
 
 #include <ExtCtrls.h>
 #include <FormStream.h>
@@ -12,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -361,3 +365,131 @@ TEST(RealWorldLoading, DesignerBookkeepingIsAcceptedAndChangesNothing)
 }
 
 } // namespace
+
+// ---- Collections ----------------------------------------------------------------
+
+// No control of the library has a collection yet; a program's own class
+// with one is registered here, as a program would register it.
+class TTestPanelItem : public TPersistent {
+public:
+    std::string Text;
+    int Width = 0;
+    void SetText(const std::string& text) { Text = text; }
+    void SetWidth(int width) { Width = width; }
+};
+
+class TTestPanelItems {
+public:
+    void Clear() { Items.clear(); }
+    TTestPanelItem* Add() { return Items.emplace_back(std::make_unique<TTestPanelItem>()).get(); }
+    std::vector<std::unique_ptr<TTestPanelItem>> Items;
+};
+
+class TTestBar : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+    TTestPanelItems* Panels() const { return &FPanels; }
+
+private:
+    mutable TTestPanelItems FPanels;
+};
+
+void RegisterTestBar()
+{
+    static const bool done = [] {
+        using namespace formstream;
+        ClassInfo item;
+        item.name = "TTestPanelItem";
+        item.type = &typeid(TTestPanelItem);
+        item.isInstance = [](const TPersistent* o) { return dynamic_cast<const TTestPanelItem*>(o) != nullptr; };
+        item.properties = {String<&TTestPanelItem::SetText>("Text"), Int<&TTestPanelItem::SetWidth>("Width")};
+        const ClassInfo& stored = RegisterClass(std::move(item));
+        ClassInfo bar;
+        bar.name = "TTestBar";
+        bar.parent = FindClass("TWinControl");
+        bar.type = &typeid(TTestBar);
+        bar.create = [](TComponent* owner) -> TComponent* { return new TTestBar(owner); };
+        bar.isInstance = [](const TPersistent* o) { return dynamic_cast<const TTestBar*>(o) != nullptr; };
+        bar.properties = {CollectionOf<&TTestBar::Panels>("Panels", stored)};
+        RegisterClass(std::move(bar));
+        return true;
+    }();
+    (void)done;
+}
+
+std::string BarLayout(const std::string& panels)
+{
+    return "object PlainForm: TPlainForm\n  object Bar1: TTestBar\n    Panels = " + panels + "\n  end\nend\n";
+}
+
+TEST(Collections, ItemsReplaceTheCollectionsAndTakeTheirProperties)
+{
+    RegisterTestBar();
+    TPlainForm form(nullptr);
+    ReadComponentFromText(BarLayout("<\n      item\n        Text = 'one'\n        Width = 50\n      end\n"
+                                    "      item\n      end\n      item\n        Width = 7\n      end>"),
+                          &form, TPlainForm::Published());
+    auto* bar = dynamic_cast<TTestBar*>(form.FindComponent("Bar1"));
+    ASSERT_NE(bar, nullptr);
+    const auto& items = bar->Panels()->Items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->Text, "one");
+    EXPECT_EQ(items[0]->Width, 50);
+    EXPECT_EQ(items[1]->Width, 0);
+    EXPECT_EQ(items[2]->Width, 7);
+
+    TPlainForm empty(nullptr);
+    ReadComponentFromText(BarLayout("<>"), &empty, TPlainForm::Published());
+    EXPECT_TRUE(dynamic_cast<TTestBar*>(empty.FindComponent("Bar1"))->Panels()->Items.empty());
+}
+
+TEST(Collections, FaultsNameTheItemAndTolerantModeSkipsThem)
+{
+    RegisterTestBar();
+    struct Bad {
+        std::string panels;
+        int line, column;
+        std::string what;
+    };
+    const std::vector<Bad> cases = {
+        {"<\n      item\n      end\n      item\n        Colour = 1\n      end>", 7, 9,
+         "unknown property 'Panels[1].Colour' of Bar1 (TTestBar)"},
+        {"<\n      item\n        Width = 'wide'\n      end>", 5, 17,
+         "property 'Panels[0].Width' of Bar1 (TTestBar) expects an integer, found a string"},
+        {"3", 3, 14, "property 'Panels' of Bar1 (TTestBar) expects a collection, found an integer"},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(c.panels);
+        TPlainForm strict(nullptr);
+        try {
+            ReadComponentFromText(BarLayout(c.panels), &strict, TPlainForm::Published());
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), "Layout error at line " + std::to_string(c.line) + ", column " +
+                                       std::to_string(c.column) + ": " + c.what);
+        }
+        TPlainForm tolerant(nullptr);
+        std::vector<TReadNote> notes;
+        TReadOptions options;
+        options.Mode = rmTolerant;
+        options.Notes = &notes;
+        ReadComponentFromText(BarLayout(c.panels), &tolerant, TPlainForm::Published(), options);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].Line, c.line);
+        EXPECT_EQ(notes[0].Column, c.column);
+        EXPECT_EQ(notes[0].Text, c.what + ": skipped");
+    }
+
+    // Where no class takes a collection, the tolerant mode skips it whole.
+    TPlainForm form(nullptr);
+    std::vector<TReadNote> notes;
+    TReadOptions options;
+    options.Mode = rmTolerant;
+    options.Notes = &notes;
+    ReadComponentFromText("object PlainForm: TPlainForm\n  object P: TPanel\n    Columns = <\n      item\n"
+                          "        Width = 5\n      end>\n  end\nend\n",
+                          &form, TPlainForm::Published(), options);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].Text, "unknown property 'Columns' of P (TPanel): skipped");
+    EXPECT_EQ(notes[0].Line, 3);
+}

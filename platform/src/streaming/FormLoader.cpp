@@ -618,14 +618,22 @@ private:
     void ApplyProperties(TComponent* component, const ClassInfo& info, const formtext::Object& object)
     {
         FObject = &object;
-        for (const formtext::Property& property : object.properties) {
-            FPropertyName = property.name;
+        ApplyProperties(component, info, object.properties, "");
+    }
+
+    // prefix: "Panels[1]." for the properties of a collection item.
+    void ApplyProperties(TPersistent* target, const ClassInfo& info, const std::vector<formtext::Property>& properties,
+                         const std::string& prefix)
+    {
+        for (const formtext::Property& property : properties) {
+            const std::string shown = prefix + property.name;
+            FPropertyName = shown;
             if (!Tolerant()) {
-                ApplyProperty(component, info, property);
+                ApplyProperty(target, info, property, shown);
                 continue;
             }
             try {
-                ApplyProperty(component, info, property);
+                ApplyProperty(target, info, property, shown);
             } catch (const EReadError& e) {
                 formtext::ErrorParts error = formtext::SplitError(e);
                 Note(error.pos.line ? error.pos : property.pos, error.what + ": skipped");
@@ -634,8 +642,10 @@ private:
     }
 
     // Walks a dotted name through object properties ("Font.Height") and sets
-    // the last one.
-    void ApplyProperty(TPersistent* target, const ClassInfo& info, const formtext::Property& property)
+    // the last one. shown: the name messages give it ("Panels[1].Width" for
+    // a property of a collection item).
+    void ApplyProperty(TPersistent* target, const ClassInfo& info, const formtext::Property& property,
+                       const std::string& shown)
     {
         const ClassInfo* cls = &info;
         std::string_view rest = property.name;
@@ -644,28 +654,44 @@ private:
             std::string_view part = rest.substr(0, dot);
             const PropertyInfo* p = part.empty() ? nullptr : cls->FindProperty(part);
             if (!p)
-                throw formtext::MakeError(property.pos, "unknown property " + Quote(property.name) + " of " +
+                throw formtext::MakeError(property.pos, "unknown property " + Quote(shown) + " of " +
                                                             NameAndClass(*FObject));
             // The designer's bookkeeping: whatever follows is accepted.
             if (p->designOnly)
                 return;
+            if (dot == std::string_view::npos && p->addItem) {
+                SetCollection(target, *p, property.value, shown);
+                return;
+            }
             if (dot == std::string_view::npos) {
                 if (!p->set)
                     throw formtext::MakeError(property.pos,
-                                              "property " + Quote(property.name) + " of " + NameAndClass(*FObject) +
+                                              "property " + Quote(shown) + " of " + NameAndClass(*FObject) +
                                                   " is an object: set its properties by name, as " +
-                                                  Quote(property.name + "." + p->objectClass->properties.front().name));
+                                                  Quote(shown + "." + p->objectClass->properties.front().name));
                 Set(target, *p, property.value);
                 return;
             }
             if (!p->get)
-                throw formtext::MakeError(property.pos, "unknown property " + Quote(property.name) + " of " +
+                throw formtext::MakeError(property.pos, "unknown property " + Quote(shown) + " of " +
                                                             NameAndClass(*FObject) + " (" + Quote(part) +
                                                             " holds no object with properties)");
             target = p->get(target);
             cls = p->objectClass;
             rest = rest.substr(dot + 1);
         }
+    }
+
+    // "Panels = < item ... end >": the items replace the collection's, each
+    // given its properties in stream order.
+    void SetCollection(TPersistent* target, const PropertyInfo& p, const Value& value, const std::string& shown)
+    {
+        if (value.kind != Value::Kind::Collection)
+            Fail(value.pos, std::string("expects a collection, found ") + formtext::KindName(value.kind));
+        p.clearItems(target);
+        for (std::size_t i = 0; i < value.items.size(); ++i)
+            ApplyProperties(p.addItem(target), *p.itemClass, value.items[i].properties,
+                            shown + "[" + std::to_string(i) + "].");
     }
 
     void Set(TPersistent* target, const PropertyInfo& p, const Value& value)
