@@ -227,7 +227,10 @@ void ReadComponentText(std::string_view text, TComponent* root, void* instance, 
 void ReadFormLayout(std::string_view text, TForm* form, const TReadOptions& options);
 
 // Builds the form from a layout given as text. The root object's class must
-// be the table's class. The components are created owned by the form, named,
+// be the table's class. A root written `inherited` is the layout of a form
+// class derived from another: it is read after the base class's layout, its
+// `inherited` children find the components that layout made, and its
+// `object` children are new. The components are created owned by the form, named,
 // placed in the object they are nested in and given their properties in
 // stream order; component references are resolved once everything is read;
 // then every component's Loaded runs (the form's first). Published fields are

@@ -240,11 +240,13 @@ public:
             field.Member->Store(field.Instance, nullptr);
         for (auto it = FRootEvents.rbegin(); it != FRootEvents.rend(); ++it)
             *it->slot = it->old;
+        // Before anything is freed: the tolerant mode may have read one of
+        // the components made here again as inherited.
+        for (TComponent* c : FReused)
+            StateAccess::Clear(c, csLoading | csReading);
         // Last made first: children go before the controls that hold them.
         for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
             delete *it;
-        for (TComponent* c : FReused)
-            StateAccess::Clear(c, csLoading | csReading);
         FOldRoot.Restore();
         StateAccess::Clear(FRoot, csLoading | csReading);
         try {
