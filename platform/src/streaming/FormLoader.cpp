@@ -522,8 +522,8 @@ private:
                 if (SameText(align->text, name))
                     placeholder->SetAlign(value);
         }
+        // Its own strings are not read; its children's are, in its code page.
         const std::string page = CodePageOf(object, nullptr, parentPage);
-        Decode(object, page);
         for (formtext::Object& child : object.children)
             ReadObject(child, object, placeholder, page);
     }
