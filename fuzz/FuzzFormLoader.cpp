@@ -8,7 +8,11 @@
 //  - the message names a line and column inside the text, in valid UTF-8;
 //  - the form is as it was before the read: no component, no filled field,
 //    no bound event, and its own properties and name unchanged.
+// The same input is then read by a tool's tolerant mode into a plain form: it
+// fails only where the text cannot be parsed, and every note it gives names
+// a place inside the text.
 
+#include "FormText.h"
 #include "FuzzOracles.h"
 #include "Peer.h"
 #include "Unit1Fields.h"
@@ -31,6 +35,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -152,6 +157,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Finding("the read threw something other than a read error", typeid(e).name() + std::string(": ") + e.what());
     }
     delete form;
+
+    auto* plain = new TForm(nullptr);
+    std::vector<TReadNote> notes;
+    TReadOptions options;
+    options.Mode = rmTolerant;
+    options.Notes = &notes;
+    options.CodePage = !text.empty() && (text[0] & 1) ? "GBK" : "";
+    try {
+        ReadFormLayout(text, plain, options);
+        for (const TReadNote& note : notes)
+            CheckError(text, "Layout error at line " + std::to_string(note.Line) + ", column " +
+                                 std::to_string(note.Column) + ": " + note.Text);
+    } catch (const EReadError& e) {
+        CheckError(text, e.Message());
+        // Beyond the syntax, only a root written 'inline' is refused.
+        bool parses = false;
+        try {
+            parses = !SameText(formtext::Parse(text, true).keyword, "inline");
+        } catch (const EReadError&) {
+        }
+        if (parses)
+            Finding("the tolerant mode refused a layout it can parse", e.Message());
+    } catch (const std::exception& e) {
+        Finding("the tolerant read threw something other than a read error", typeid(e).name() + std::string(": ") + e.what());
+    }
+    delete plain;
     // Widgets the toolkit deletes later go now, or they would pile up (and
     // show as leaks) across runs.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -7,6 +7,7 @@
 //  - a parsed tree, written back out in the same format, parses to the same tree.
 
 #include "FormText.h"
+#include "LegacyText.h"
 #include "FuzzOracles.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -132,7 +134,10 @@ void WriteValue(std::string& out, const Value& v)
 
 void WriteObject(std::string& out, const Object& o)
 {
-    out += o.keyword + " " + o.name + ": " + o.className + "\n";
+    out += o.keyword + " " + o.name + ": " + o.className;
+    if (o.index >= 0)
+        out += " [" + std::to_string(o.index) + "]";
+    out += "\n";
     WriteProperties(out, o.properties);
     for (const Object& child : o.children)
         WriteObject(out, child);
@@ -169,8 +174,8 @@ bool Same(const Value& a, const Value& b)
 
 bool Same(const Object& a, const Object& b)
 {
-    if (a.keyword != b.keyword || a.name != b.name || a.className != b.className || !Same(a.properties, b.properties) ||
-        a.children.size() != b.children.size())
+    if (a.keyword != b.keyword || a.name != b.name || a.className != b.className || a.index != b.index ||
+        !Same(a.properties, b.properties) || a.children.size() != b.children.size())
         return false;
     for (std::size_t i = 0; i < a.children.size(); ++i)
         if (!Same(a.children[i], b.children[i]))
@@ -205,6 +210,36 @@ void CheckTree(const Object& o)
         CheckTree(child);
 }
 
+// A text read as written in a legacy code page: every string, once decoded
+// (tolerantly, so that nothing is refused), is valid UTF-8, and every note
+// lies inside the text.
+void CheckLegacy(std::string_view text, Object& o, formtext::LegacyDecoder& decoder, const char* codePage)
+{
+    decoder.DecodeObject(o, codePage);
+    for (const Property& p : o.properties)
+        CheckStrings(p.value);
+    for (Object& child : o.children)
+        CheckLegacy(text, child, decoder, codePage);
+}
+
+void CheckLegacyRead(std::string_view text)
+{
+    Object tree;
+    try {
+        tree = formtext::Parse(text, true);
+    } catch (const EReadError& e) {
+        CheckError(text, e.Message());
+        return;
+    }
+    // A double-byte code page and a single-byte one, by the first byte.
+    const char* codePage = !text.empty() && (text[0] & 1) ? "GBK" : "";
+    std::vector<formtext::LegacyDecoder::Note> notes;
+    formtext::LegacyDecoder decoder(true, &notes);
+    CheckLegacy(text, tree, decoder, codePage);
+    for (const formtext::LegacyDecoder::Note& n : notes)
+        CheckError(text, formtext::MakeError(n.pos, n.text).Message());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -215,6 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tree = formtext::Parse(text);
     } catch (const EReadError& e) {
         CheckError(text, e.Message());
+        CheckLegacyRead(text);
         return 0;
     }
     CheckTree(tree);

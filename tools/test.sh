@@ -3,8 +3,12 @@
 # both. After the release tests, checks the install and the Debian packages made from the release
 # build (tools/package.sh --check): the example program built against a staging install, the
 # packages' contents, lintian, the demo started from the unpacked package. Exits non-zero if a
-# build, a test or a check fails; ends with each flavour's CTest summary, the package checks' summary
-# and the totals.
+# build, a test or a check fails; ends with each flavour's CTest summary, the package checks' summary,
+# the wall time of each phase and the totals.
+#
+# The sanitizer build runs beside the release tests and the package checks, at a lower priority:
+# those spend much of their time waiting for frames, servers and packaging tools, and the build
+# takes the cores they leave. Its output goes to build/asan-build.log and is shown once it is done.
 # Usage: bash tools/test.sh
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -23,24 +27,17 @@ phase_done "dependencies"
 # Tests draw on Qt's offscreen platform; the few that need a real X server start their own.
 export QT_QPA_PLATFORM=offscreen
 
-flavours=(release asan)
 declare -A label=([release]="release" [asan]="sanitizers (AddressSanitizer + UndefinedBehaviorSanitizer)")
-declare -A result=()
+declare -A result=([release]="the build failed" [asan]="the build failed")
 failed=0
 total_passed=0
 total_failed=0
 
-for flavour in "${flavours[@]}"; do
+# Runs one flavour's tests and records their summary.
+run_tests() {
+  local flavour=$1 log=build/$1/ctest.log rc summary
   echo
-  echo "==== test: ${label[$flavour]}: build/$flavour ===="
-  if ! bash tools/build.sh "$flavour"; then
-    result[$flavour]="the build failed"
-    failed=1
-    phase_done "$flavour build (failed)"
-    continue
-  fi
-  phase_done "$flavour build"
-  log=build/$flavour/ctest.log
+  echo "==== test: ${label[$flavour]}: tests in build/$flavour ===="
   # Two more tests than cores: the display checks and the end-to-end run mostly wait for frames.
   ctest --test-dir "build/$flavour" --output-on-failure --no-tests=error -j"$(($(nproc) + 2))" 2>&1 | tee "$log"
   rc=${PIPESTATUS[0]}
@@ -56,36 +53,70 @@ for flavour in "${flavours[@]}"; do
     summary+=$'\n'$(sed -n '/^The following tests FAILED:/,$p' "$log")
   fi
   result[$flavour]=$summary
-  phase_done "$flavour tests"
+}
 
-  # The install and the packages come from the release build, once its own tests have run.
-  if [[ $flavour == release ]]; then
-    echo
-    echo "==== test: install, example and Debian packages: build/release ===="
-    packages_log=build/release/package.log
-    bash tools/package.sh --check --no-build 2>&1 | tee "$packages_log"
-    rc=${PIPESTATUS[0]}
-    packages_summary=$(grep -E '^package: checks: [0-9]+ passed, [0-9]+ failed' "$packages_log" | tail -n 1)
-    if [[ $packages_summary =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
-      total_passed=$((total_passed + BASH_REMATCH[1]))
-      total_failed=$((total_failed + BASH_REMATCH[2]))
-    fi
-    if ((rc != 0)); then
-      failed=1
-      if [[ -z $packages_summary ]]; then
-        # The checks did not get as far as their count: one failure, so the total shows it.
-        packages_summary="the package checks stopped with exit code $rc (see $packages_log)"
-        total_failed=$((total_failed + 1))
-      fi
-      packages_summary+=$'\n'$(grep -E '^package: FAIL ' "$packages_log")
-    fi
-    phase_done "package checks"
+# The install and the packages come from the release build, once its own tests have run.
+run_package_checks() {
+  local packages_log=build/release/package.log rc
+  echo
+  echo "==== test: install, example and Debian packages: build/release ===="
+  bash tools/package.sh --check --no-build 2>&1 | tee "$packages_log"
+  rc=${PIPESTATUS[0]}
+  packages_summary=$(grep -E '^package: checks: [0-9]+ passed, [0-9]+ failed' "$packages_log" | tail -n 1)
+  if [[ $packages_summary =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
+    total_passed=$((total_passed + BASH_REMATCH[1]))
+    total_failed=$((total_failed + BASH_REMATCH[2]))
   fi
-done
+  if ((rc != 0)); then
+    failed=1
+    if [[ -z $packages_summary ]]; then
+      # The checks did not get as far as their count: one failure, so the total shows it.
+      packages_summary="the package checks stopped with exit code $rc (see $packages_log)"
+      total_failed=$((total_failed + 1))
+    fi
+    packages_summary+=$'\n'$(grep -E '^package: FAIL ' "$packages_log")
+  fi
+}
+
+echo
+echo "==== test: ${label[release]}: build/release ===="
+release_built=0
+if bash tools/build.sh release; then
+  release_built=1
+else
+  failed=1
+fi
+phase_done "release build"
+
+mkdir -p build
+asan_log=build/asan-build.log
+asan_started=$SECONDS
+(nice -n 10 bash tools/build.sh asan >"$asan_log" 2>&1; echo $? >build/asan-build.rc) &
+asan_build=$!
+
+if ((release_built)); then
+  run_tests release
+  phase_done "release tests"
+  run_package_checks
+  phase_done "package checks"
+fi
+
+wait "$asan_build"
+echo
+echo "==== test: ${label[asan]}: build/asan ===="
+cat "$asan_log"
+timings+=("asan build $((SECONDS - asan_started)) s from its start, beside the release checks")
+phase_done "waiting for the asan build"
+if [[ $(cat build/asan-build.rc 2>/dev/null) == 0 ]]; then
+  run_tests asan
+  phase_done "asan tests"
+else
+  failed=1
+fi
 
 echo
 echo "==== test: summary ===="
-for flavour in "${flavours[@]}"; do
+for flavour in release asan; do
   echo "${label[$flavour]} (build/$flavour):"
   echo "${result[$flavour]}"
 done

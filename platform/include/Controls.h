@@ -188,6 +188,9 @@ public:
 
     int ControlCount() const { return static_cast<int>(FControls.size()); }
     TControl* Controls(int index) const;
+    // Moves a child control to that place among the children (0: the
+    // bottom-most, drawn first); an index past the end puts it on top.
+    void SetChildOrder(TControl* child, int order);
 
     bool DoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool value) { FDoubleBuffered = value; }

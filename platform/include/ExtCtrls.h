@@ -30,6 +30,14 @@ private:
     int FBevelWidth = 1;
 };
 
+// Stands in for an object of a class that a tool reading a layout does not
+// know (ReadFormLayout in tolerant mode): a sunken frame with the class name
+// as its caption, at the object's bounds; the object's children go inside.
+class TPlaceholder : public TPanel {
+public:
+    explicit TPlaceholder(TComponent* AOwner);
+};
+
 // Shows a picture from its top-left corner, cut off at its bounds; neither
 // stretched nor centred unless asked.
 class TImage : public TGraphicControl {

@@ -37,6 +37,8 @@
 #include <typeinfo>
 #include <vector>
 
+class TForm;
+
 // One published member of a form class, its class erased: what the reader
 // needs to fill a field or bind an event. Made by Field and Method below.
 struct TPublishedMember {
@@ -131,19 +133,35 @@ TPublishedMemberOf<typename formstream_detail::MethodTraits<decltype(Member)>::C
 
 // The published members of one form class, its class name as layouts write
 // it ("TForm1"), and lookup by name (case-insensitive, as the format is).
+// The table of a form class derived from another form class may name the
+// base class's table: its members are found too (an inherited layout binds
+// events to the ancestor's handlers).
 class TPublishedTable {
 public:
     // Throws EInvalidOperation if a name is listed twice.
     TPublishedTable(std::string className, std::vector<TPublishedMember> members);
+    // toBase turns a pointer to this table's class into one to the base's.
+    TPublishedTable(std::string className, const TPublishedTable& base, void* (*toBase)(void*),
+                    std::vector<TPublishedMember> members);
 
     const std::string& ClassName() const { return FClassName; }
     const std::vector<TPublishedMember>& Members() const { return FMembers; }
-    // The member of that kind and name, or null.
+    // The member of that kind and name in this table only, or null.
     const TPublishedMember* Find(std::string_view name, TPublishedMember::TKind kind) const;
+
+    // A member found in this table or a base's, with the instance pointer
+    // its Store or Bind expect.
+    struct TFound {
+        const TPublishedMember* Member = nullptr;
+        void* Instance = nullptr;
+    };
+    TFound Lookup(std::string_view name, TPublishedMember::TKind kind, void* instance) const;
 
 private:
     std::string FClassName;
     std::vector<TPublishedMember> FMembers;
+    const TPublishedTable* FBase = nullptr;
+    void* (*FToBase)(void*) = nullptr;
 };
 
 template <class T>
@@ -153,6 +171,45 @@ public:
         : TPublishedTable(std::move(className), std::vector<TPublishedMember>(members.begin(), members.end()))
     {
     }
+    // A derived form class's table: TPublished<TForm2>("TForm2", TForm1::Published(), {...}).
+    template <class B>
+    TPublished(std::string className, const TPublished<B>& base, std::initializer_list<TPublishedMemberOf<T>> members)
+        : TPublishedTable(std::move(className), base, &ToBase<B>,
+                          std::vector<TPublishedMember>(members.begin(), members.end()))
+    {
+        static_assert(std::is_base_of_v<B, T>, "the base table belongs to a base class");
+    }
+
+private:
+    template <class B>
+    static void* ToBase(void* instance)
+    {
+        return static_cast<void*>(static_cast<B*>(static_cast<T*>(instance)));
+    }
+};
+
+// ---- Reading options ----------------------------------------------------------
+
+// Strict: what a program reads its own forms with; every class, property,
+// value and handler must be known, or the read fails and changes nothing.
+// Tolerant: for tools that show layouts no compiled class stands behind;
+// what cannot be read is skipped or replaced, and reported.
+enum TReadMode { rmStrict, rmTolerant };
+
+// One thing skipped or replaced, at its line and column (1-based).
+struct TReadNote {
+    int Line = 0;
+    int Column = 0;
+    std::string Text;
+};
+
+struct TReadOptions {
+    TReadMode Mode = rmStrict;
+    // The code page of legacy strings the layout declares no character set
+    // for, as iconv names it ("CP1251", "GBK"); empty: none.
+    std::string CodePage;
+    // Tolerant mode: receives what was skipped or replaced, in file order.
+    std::vector<TReadNote>* Notes = nullptr;
 };
 
 // The class name layouts write for the object's class ("TMemo"): the most
@@ -163,9 +220,21 @@ std::string LayoutClassName(const TPersistent* object);
 // `instance` is the same object as root, as the form class's own pointer
 // (what the table's members expect). Use the templates.
 void ReadComponentText(std::string_view text, TComponent* root, void* instance, const TPublishedTable& published);
+void ReadComponentText(std::string_view text, TComponent* root, void* instance, const TPublishedTable& published,
+                       const TReadOptions& options);
+
+// Reads a layout that no compiled form class stands behind (tools such as a
+// previewer) into form, a plain TForm (or any TForm): the root's own class
+// name is not checked against a table, and no handler is published, so in
+// strict mode an event fails the read and in tolerant mode it stays unbound.
+// A layout that cannot be parsed at all throws EReadError in either mode.
+void ReadFormLayout(std::string_view text, TForm* form, const TReadOptions& options);
 
 // Builds the form from a layout given as text. The root object's class must
-// be the table's class. The components are created owned by the form, named,
+// be the table's class. A root written `inherited` is the layout of a form
+// class derived from another: it is read after the base class's layout, its
+// `inherited` children find the components that layout made, and its
+// `object` children are new. The components are created owned by the form, named,
 // placed in the object they are nested in and given their properties in
 // stream order; component references are resolved once everything is read;
 // then every component's Loaded runs (the form's first). Published fields are
@@ -181,6 +250,13 @@ template <class T>
 void ReadComponentFromText(std::string_view text, T* form, const TPublished<T>& published)
 {
     ReadComponentText(text, form, static_cast<void*>(form), published);
+}
+
+// As above, with options: the tolerant mode, a code page for legacy strings.
+template <class T>
+void ReadComponentFromText(std::string_view text, T* form, const TPublished<T>& published, const TReadOptions& options)
+{
+    ReadComponentText(text, form, static_cast<void*>(form), published, options);
 }
 
 // As ReadComponentFromText, with the layout embedded under resourceName

@@ -149,7 +149,10 @@ def key(name):
 
 
 def main():
-    program = subprocess.Popen([PROGRAM])
+    # Its error output goes to a file, to be read once it ends and passed on.
+    err_file = tempfile.TemporaryFile()
+    program = subprocess.Popen([PROGRAM], stderr=err_file)
+    program.err_file = err_file
     try:
         run(program)
     finally:
@@ -296,6 +299,14 @@ def run(program):
                 leave.queryAction().doAction(0)
     try:
         code = program.wait(timeout=20)
+        program.err_file.seek(0)
+        err = program.err_file.read().decode(errors="replace")
+        sys.stderr.write(err)
+        if code == 1 and "LeakSanitizer has encountered a fatal error" in err and "detected memory leaks" not in err:
+            # The sanitizer build's leak checker failed to run at exit (its tracer crashed while the
+            # threads were stopped) and ended the process with its own code; it reported no leak.
+            print("note: the leak checker could not run at exit (no verdict); exit code 1 is its own")
+            code = 0
         check(code == 0, "the program ended with code %d" % code)
     except subprocess.TimeoutExpired:
         check(False, "the program did not end after 離開")

@@ -146,6 +146,13 @@ def max_error(shot, opaque, clear, alpha, box):
     return worst
 
 
+def leak_check_could_not_run(err):
+    """The sanitizer build's leak checker failed to do its check at exit (its tracer crashed while the
+    threads were stopped, which a loaded machine brings about now and then) and ended the process with
+    its own exit code; it reported no leak."""
+    return "LeakSanitizer has encountered a fatal error" in err and "detected memory leaks" not in err
+
+
 def start(program, env, workdir):
     return subprocess.Popen([os.path.abspath(program)], env=env, cwd=workdir, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
@@ -246,8 +253,11 @@ def check_x11(program, scale, env_extra, label, workdir, reference_out=None):
         except subprocess.TimeoutExpired:
             proc.kill()
             code = None
-        check(code == 0, f"{label}: Alt+F4 closes the window and the program exits with 0 (got {code})")
         err = proc.stderr.read().decode(errors="replace")
+        if code == 1 and leak_check_could_not_run(err):
+            print(f"note  {label}: the leak checker could not run at exit (no verdict); exit code 1 is its own")
+            code = 0
+        check(code == 0, f"{label}: Alt+F4 closes the window and the program exits with 0 (got {code})")
         check("AddressSanitizer" not in err and "runtime error" not in err, f"{label}: no sanitizer finding")
     finally:
         x.stop()

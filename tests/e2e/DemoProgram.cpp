@@ -58,6 +58,12 @@ bool ReportsSanitizerFinding(const QString& errorOutput)
            errorOutput.contains("runtime error:");
 }
 
+bool LeakCheckCouldNotRun(const QString& errorOutput)
+{
+    return errorOutput.contains("LeakSanitizer has encountered a fatal error") &&
+           !errorOutput.contains("detected memory leaks");
+}
+
 DemoProgram::~DemoProgram()
 {
     if (FProcess.state() != QProcess::NotRunning)

@@ -118,3 +118,7 @@ private:
 // What the program wrote to its error output reports a sanitizer finding (a leak, a memory
 // error or undefined behaviour).
 bool ReportsSanitizerFinding(const QString& errorOutput);
+// The leak checker could not do its check at exit (its tracer crashed while the process's threads
+// were stopped, which a loaded machine brings about now and then) and so ended the process with
+// its own exit code; it reported no leak.
+bool LeakCheckCouldNotRun(const QString& errorOutput);

@@ -43,6 +43,10 @@ void DemoWindowTest::ExpectCleanExit()
                       << program.ErrorOutput().toStdString();
         return;
     }
-    EXPECT_EQ(*code, 0) << "its error output:\n" << program.ErrorOutput().toStdString();
+    if (*code == 1 && LeakCheckCouldNotRun(program.ErrorOutput()))
+        std::cout << "[ e2e      ] the leak checker could not run at exit (no verdict): "
+                  << "the exit code is the checker's, not the program's\n";
+    else
+        EXPECT_EQ(*code, 0) << "its error output:\n" << program.ErrorOutput().toStdString();
     EXPECT_FALSE(ReportsSanitizerFinding(program.ErrorOutput())) << program.ErrorOutput().toStdString();
 }

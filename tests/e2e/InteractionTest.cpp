@@ -58,15 +58,21 @@ TEST_F(InteractionTest, AboutBoxIsCaptionedProject1ClosesWithOkAndLeavesTheOverl
     std::optional<XWindow> box = program.AboutBox();
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(XSession::Current()->NameOf(*box), QStringLiteral("Project1"));
-    EXPECT_TRUE(WaitFor([&] { return XSession::Current()->ActiveWindow() == *box; }))
-        << "the About box did not take the focus";
+    // The box is looked up again each time: the toolkit may replace its first window while it
+    // sets the box up, which a busy machine gives time to be seen.
+    EXPECT_TRUE(WaitFor([&] {
+        box = program.AboutBox();
+        return box && XSession::Current()->ActiveWindow() == *box;
+    })) << "the About box did not take the focus";
+    ASSERT_TRUE(box.has_value()) << "the About box went away";
 
     // Its outer frame, caption and borders included, lies in the middle of the screen. Doubled
     // coordinates: 4 is 2 pixels off the centre.
     const QSize screen = XSession::Current()->ScreenSize();
     QRect frame;
     auto offCentre = [&] {
-        frame = XSession::Current()->FrameOf(*box).value_or(QRect());
+        box = program.AboutBox();
+        frame = box ? XSession::Current()->FrameOf(*box).value_or(QRect()) : QRect();
         return QPoint(2 * frame.left() + frame.width() - screen.width(),
                       2 * frame.top() + frame.height() - screen.height());
     };
@@ -75,6 +81,7 @@ TEST_F(InteractionTest, AboutBoxIsCaptionedProject1ClosesWithOkAndLeavesTheOverl
         return frame.isValid() && std::abs(off.x()) <= 4 && std::abs(off.y()) <= 4;
     })) << "the About box's frame lies at (" << frame.left() << "," << frame.top() << "), " << frame.width() << " x "
         << frame.height() << ", on a " << screen.width() << " x " << screen.height() << " screen";
+    ASSERT_TRUE(box.has_value()) << "the About box went away";
     const std::optional<QRect> inner = XSession::Current()->GeometryOf(*box);
     ASSERT_TRUE(inner.has_value());
     EXPECT_GT(frame.height(), inner->height()) << "no frame was measured around the About box";

@@ -82,8 +82,11 @@ const std::vector<BadLayout>& Cases()
         {"NotAComponentClass", Form("  object Font1: TFont\n  end\n"), 4, 3, {"class 'TFont'", "cannot be created"}},
         {"WrongFormClass", "object Form1: TOtherForm\nend\n", 1, 1,
          {"the layout is for class TOtherForm", "the form being built is a TBadForm"}},
-        {"InheritedForm", "inherited Form1: TBadForm\nend\n", 1, 1, {"'inherited' layouts are not supported"}},
-        {"InlineChild", Form("  inline Panel1: TPanel\n  end\n"), 4, 3, {"'inline' objects are not supported"}},
+        {"InlineForm", "inline Form1: TBadForm\nend\n", 1, 1, {"'inline' layouts are not supported"}},
+        {"InheritedChildNoAncestorMade", Form("  inherited Panel1: TPanel\n  end\n"), 4, 3,
+         {"inherited object Panel1 (TPanel) is not in the form", "no ancestor's layout made"}},
+        {"InheritedFormOfAnotherClass", "inherited Form1: TOtherForm\nend\n", 1, 1,
+         {"the layout is for class TOtherForm", "the form being built is a TBadForm"}},
         {"DuplicateName", Form("  object Panel1: TPanel\n  end\n  object panel1: TPanel\n  end\n"), 6, 3,
          {"duplicate component name 'panel1'", "already used at line 4"}},
         {"NameOfTheFormItself", Form("  object Form1: TPanel\n  end\n"), 4, 3,
@@ -552,9 +555,11 @@ TEST(LoaderRootProperties, ThePutBackCaseSetsEveryPropertyTheRegistryGivesTheFor
     // Left out of the case on purpose: the designer's notes, which change
     // nothing on the form, and what comes back the same way as one it sets
     // (ClientHeight as ClientWidth, every event as OnActivate and OnResize).
-    const std::set<std::string> leftOut = {"DesignSize", "ExplicitLeft", "ExplicitTop",  "ExplicitWidth",
-                                           "ExplicitHeight", "ClientHeight", "OnClick", "OnDeactivate",
-                                           "OnShow",     "OnHide",       "OnCreate",     "OnDestroy"};
+    const std::set<std::string> leftOut = {
+        "DesignSize",    "ExplicitLeft",   "ExplicitTop",      "ExplicitWidth",  "ExplicitHeight",
+        "DesignTimePPI", "LCLVersion",     "BorderSpacing",    "AnchorSideLeft", "AnchorSideTop",
+        "AnchorSideRight", "AnchorSideBottom", "ChildSizing",  "ClientHeight",   "OnClick",
+        "OnDeactivate",  "OnShow",         "OnHide",           "OnCreate",       "OnDestroy"};
     const std::string& text = RootCases().front().text;
     const formstream::ClassInfo* form = formstream::FindClass("TForm");
     ASSERT_NE(form, nullptr);

@@ -65,10 +65,19 @@ TComponent* Create(TComponent* owner)
 
 class Registry {
 public:
-    static const Registry& Instance()
+    static Registry& Instance()
     {
-        static const Registry registry;
+        static Registry registry;
         return registry;
+    }
+
+    const ClassInfo& Add(ClassInfo info)
+    {
+        if (!info.type || !info.isInstance)
+            throw EInvalidOperation("Class " + info.name + " is registered without its type");
+        if (Find(info.name))
+            throw EInvalidOperation("Class " + info.name + " is already registered for layouts");
+        return FClasses.emplace_back(std::move(info));
     }
 
     const ClassInfo* Find(std::string_view name) const
@@ -158,6 +167,17 @@ Registry::Registry()
             StreamOnly<ToInt>("ExplicitTop"),
             StreamOnly<ToInt>("ExplicitWidth"),
             StreamOnly<ToInt>("ExplicitHeight"),
+            // The designer's scaling base and version stamp, and the layout
+            // rules of .lfm files: the stand-in places controls by the
+            // bounds the file stores, which already follow those rules.
+            StreamOnly<ToInt>("DesignTimePPI"),
+            StreamOnly<ToString>("LCLVersion"),
+            DesignOnly("BorderSpacing"),
+            DesignOnly("AnchorSideLeft"),
+            DesignOnly("AnchorSideTop"),
+            DesignOnly("AnchorSideRight"),
+            DesignOnly("AnchorSideBottom"),
+            DesignOnly("ChildSizing"),
         });
     const ClassInfo& winControl = Abstract<TWinControl>("TWinControl", &control, {});
 
@@ -326,6 +346,8 @@ int ClassInfo::Depth() const
 }
 
 const ClassInfo* FindClass(std::string_view name) { return Registry::Instance().Find(name); }
+
+const ClassInfo& RegisterClass(ClassInfo info) { return Registry::Instance().Add(std::move(info)); }
 
 const ClassInfo* ClassOf(const TPersistent* object) { return Registry::Instance().Of(object); }
 

@@ -54,6 +54,15 @@ struct PropertyInfo {
     // returns false if it is not of the class the property takes.
     bool (*refer)(TPersistent* object, TComponent* component) = nullptr;
     const std::type_info* refType = nullptr;
+    // The designer's bookkeeping with no run-time effect here
+    // ("BorderSpacing.Around"): any value, and any dotted name below it, is
+    // accepted and ignored.
+    bool designOnly = false;
+    // A collection ("Panels = < item ... end >"): empties it, and adds an
+    // item (returned) whose properties itemClass lists.
+    void (*clearItems)(TPersistent* object) = nullptr;
+    TPersistent* (*addItem)(TPersistent* object) = nullptr;
+    const ClassInfo* itemClass = nullptr;
 };
 
 struct ClassInfo {
@@ -74,6 +83,10 @@ struct ClassInfo {
 
 // A registered class by name (case-insensitive), or null.
 const ClassInfo* FindClass(std::string_view name);
+// Registers a class beyond the library's own (a program's own component
+// class, or a collection's item class) and returns it as stored. Throws
+// EInvalidOperation if the name is taken.
+const ClassInfo& RegisterClass(ClassInfo info);
 // The most derived registered class the object is an instance of, or null.
 const ClassInfo* ClassOf(const TPersistent* object);
 // The registered name of a class ("TImage"), or null if it is not registered.

@@ -5,15 +5,17 @@
 
 #include "ClassRegistry.h"
 #include "FormText.h"
+#include "LegacyText.h"
 
 #include <Controls.h>
+#include <ExtCtrls.h>
 #include <FormStream.h>
 #include <Forms.h>
 #include <Graphics.h>
 #include <Menus.h>
 
+#include <algorithm>
 #include <optional>
-
 #include <string>
 #include <vector>
 
@@ -30,6 +32,26 @@ TPublishedTable::TPublishedTable(std::string className, std::vector<TPublishedMe
             if (SameText(FMembers[i].Name, FMembers[j].Name))
                 throw EInvalidOperation("Published member " + std::string(FMembers[i].Name) + " of " + FClassName +
                                         " is listed twice");
+}
+
+TPublishedTable::TPublishedTable(std::string className, const TPublishedTable& base, void* (*toBase)(void*),
+                                 std::vector<TPublishedMember> members)
+    : TPublishedTable(std::move(className), std::move(members))
+{
+    FBase = &base;
+    FToBase = toBase;
+}
+
+TPublishedTable::TFound TPublishedTable::Lookup(std::string_view name, TPublishedMember::TKind kind,
+                                                void* instance) const
+{
+    for (const TPublishedTable* table = this; table; table = table->FBase) {
+        if (const TPublishedMember* m = table->Find(name, kind))
+            return {m, instance};
+        if (table->FToBase)
+            instance = table->FToBase(instance);
+    }
+    return {};
 }
 
 const TPublishedMember* TPublishedTable::Find(std::string_view name, TPublishedMember::TKind kind) const
@@ -155,22 +177,42 @@ private:
     std::optional<RootFormState> FForm;
 };
 
-// "Image1 (TImage)"
-std::string NameAndClass(const formtext::Object& object) { return object.name + " (" + object.className + ")"; }
+// "Image1 (TImage)"; an unnamed object is shown by its class alone.
+std::string NameAndClass(const formtext::Object& object)
+{
+    return object.name.empty() ? "an unnamed " + object.className : object.name + " (" + object.className + ")";
+}
+
+// The last value the object writes for the property, or null.
+const Value* LastValue(const formtext::Object& object, std::string_view name)
+{
+    const Value* found = nullptr;
+    for (const formtext::Property& p : object.properties)
+        if (SameText(p.name, name))
+            found = &p.value;
+    return found;
+}
 
 class FormReader final : public formstream::Reader {
 public:
-    FormReader(TComponent* root, void* instance, const TPublishedTable& table)
-        : FRoot(root), FInstance(instance), FTable(table), FOldRootName(root->Name()), FOldRoot(root)
+    // checkRootClass: the layout's root class must be the table's (a form
+    // class reading its own layout); a tool reading any layout does not check.
+    FormReader(TComponent* root, void* instance, const TPublishedTable& table, const TReadOptions& options,
+               bool checkRootClass)
+        : FRoot(root), FInstance(instance), FTable(table), FOptions(options), FCheckRootClass(checkRootClass),
+          FOldRootName(root->Name()), FOldRoot(root), FDecoder(options.Mode == rmTolerant, &FDecodeNotes)
     {
     }
 
-    void Read(const formtext::Object& tree)
+    void Read(formtext::Object& tree)
     {
-        if (!SameText(tree.keyword, "object"))
+        // An inherited layout is read into a form its ancestor's layout was
+        // already read into (the base class's constructor did that).
+        if (!SameText(tree.keyword, "object") && !SameText(tree.keyword, "inherited"))
             throw formtext::MakeError(tree.pos, Quote(tree.keyword) + " layouts are not supported: write the form as "
                                                     "'object " + tree.name + ": " + tree.className + "'");
-        if (!SameText(tree.className, FTable.ClassName()))
+        FInherited = SameText(tree.keyword, "inherited");
+        if (FCheckRootClass && !SameText(tree.className, FTable.ClassName()))
             throw formtext::MakeError(tree.pos, "the layout is for class " + tree.className +
                                                     ", but the form being built is a " + FTable.ClassName());
         const ClassInfo* rootClass = formstream::ClassOf(FRoot);
@@ -179,9 +221,11 @@ public:
 
         StartLoading(FRoot);
         FRoot->SetName(UniqueRootName(tree.name));
+        const std::string page = CodePageOf(tree, FInherited ? FRoot : nullptr, FOptions.CodePage);
+        Decode(tree, page);
         ApplyProperties(FRoot, *rootClass, tree);
-        for (const formtext::Object& child : tree.children)
-            ReadObject(child, tree, FRoot);
+        for (formtext::Object& child : tree.children)
+            ReadObject(child, tree, FRoot, page);
         ResolveReferences();
 
         for (TComponent* c : FLoaded)
@@ -189,17 +233,23 @@ public:
         // The form first, then its components in stream order; Loaded clears csLoading.
         for (TComponent* c : FLoaded)
             c->Loaded();
+        HandOverNotes();
     }
 
     // After a failed read: frees what was made and puts back what was changed
     // on the form, so that the form is as it was before the read (and, if
-    // its constructor is failing, dies cleanly).
+    // its constructor is failing, dies cleanly). Components an ancestor's
+    // layout made keep what an inherited layout set on them.
     void Undo() noexcept
     {
-        for (const TPublishedMember* field : FFilled)
-            field->Store(FInstance, nullptr);
+        for (const TPublishedTable::TFound& field : FFilled)
+            field.Member->Store(field.Instance, nullptr);
         for (auto it = FRootEvents.rbegin(); it != FRootEvents.rend(); ++it)
             *it->slot = it->old;
+        // Before anything is freed: the tolerant mode may have read one of
+        // the components made here again as inherited.
+        for (TComponent* c : FReused)
+            StateAccess::Clear(c, csLoading | csReading);
         // Last made first: children go before the controls that hold them.
         for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
             delete *it;
@@ -222,12 +272,18 @@ public:
         if (value.kind != Value::Kind::Identifier)
             Fail(value.pos, "expects the name of a method of " + FTable.ClassName() + ", found " +
                                 formtext::KindName(value.kind));
-        const TPublishedMember* method = FTable.Find(value.text, TPublishedMember::pmMethod);
-        if (!method)
+        TPublishedTable::TFound method = FTable.Lookup(value.text, TPublishedMember::pmMethod, FInstance);
+        if (!method.Member) {
+            if (Tolerant()) {
+                Note(value.pos, "event " + FPropertyName + " = " + value.text + " of " + NameAndClass(*FObject) +
+                                    ": no published method, left unbound");
+                return;
+            }
             Fail(value.pos, "names method " + Quote(value.text) + ", which " + FTable.ClassName() + " does not publish");
+        }
         if (object == static_cast<TPersistent*>(FRoot))
             FRootEvents.push_back({&slot, slot});
-        slot = method->Bind(FInstance);
+        slot = method.Member->Bind(method.Instance);
     }
 
     void AddReference(TPersistent* object, const Value& value, const PropertyInfo& property) override
@@ -259,6 +315,31 @@ private:
                                             std::string(what));
     }
 
+    bool Tolerant() const { return FOptions.Mode == rmTolerant; }
+
+    void Note(Position pos, std::string text) { FNotes.push_back({pos.line, pos.column, std::move(text)}); }
+
+    // Strict: the read error. Tolerant: a note of what was done instead.
+    void Problem(Position pos, const std::string& what, const std::string& instead)
+    {
+        if (!Tolerant())
+            throw formtext::MakeError(pos, what);
+        Note(pos, what + ": " + instead);
+    }
+
+    // The notes in file order (references and strings are noted out of it).
+    void HandOverNotes()
+    {
+        if (!FOptions.Notes)
+            return;
+        for (const formtext::LegacyDecoder::Note& n : FDecodeNotes)
+            Note(n.pos, n.text);
+        std::stable_sort(FNotes.begin(), FNotes.end(), [](const TReadNote& a, const TReadNote& b) {
+            return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
+        });
+        FOptions.Notes->insert(FOptions.Notes->end(), FNotes.begin(), FNotes.end());
+    }
+
     void StartLoading(TComponent* c)
     {
         StateAccess::Set(c, csLoading | csReading);
@@ -281,69 +362,251 @@ private:
                 return candidate;
     }
 
-    void ReadObject(const formtext::Object& object, const formtext::Object& parentObject, TComponent* container)
+    // The code page of the object's strings: its own Font.Charset; else,
+    // while ParentFont holds, its parent's; a font of its own without a
+    // character set (DEFAULT_CHARSET) means the caller's code page. A
+    // component an ancestor's layout made already has its character set.
+    std::string CodePageOf(const formtext::Object& object, TComponent* existing, const std::string& parentPage) const
     {
-        if (!SameText(object.keyword, "object"))
+        int charset = -1;
+        if (const Value* v = LastValue(object, "Font.Charset")) {
+            if (v->kind == Value::Kind::Identifier)
+                charset = formtext::CharsetByName(v->text);
+            else if (v->kind == Value::Kind::Integer && v->integer >= 0 && v->integer <= 255)
+                charset = static_cast<int>(v->integer);
+        }
+        if (charset < 0)
+            if (auto* control = dynamic_cast<TControl*>(existing))
+                if (std::string page = formtext::CodePageOfCharset(control->Font()->Charset()); !page.empty())
+                    return page;
+        if (charset >= 0) {
+            std::string page = formtext::CodePageOfCharset(charset);
+            return page.empty() ? FOptions.CodePage : page;
+        }
+        const Value* parentFont = LastValue(object, "ParentFont");
+        if (parentFont && parentFont->kind == Value::Kind::Identifier && SameText(parentFont->text, "False"))
+            return FOptions.CodePage;
+        return parentPage;
+    }
+
+    void Decode(formtext::Object& object, const std::string& page) { FDecoder.DecodeObject(object, page); }
+
+    void ReadObject(formtext::Object& object, const formtext::Object& parentObject, TComponent* container,
+                    const std::string& parentPage)
+    {
+        const bool inherited = SameText(object.keyword, "inherited");
+        const bool isInline = SameText(object.keyword, "inline");
+        if (!inherited && !isInline && !SameText(object.keyword, "object"))
             throw formtext::MakeError(object.pos, Quote(object.keyword) + " objects are not supported: write " +
                                                       Quote("object " + object.name + ": " + object.className));
         const ClassInfo* info = formstream::FindClass(object.className);
-        if (!info)
-            throw formtext::MakeError(object.pos, "unknown class " + Quote(object.className) + " of object " +
-                                                      Quote(object.name));
-        if (!info->create)
-            throw formtext::MakeError(object.pos, "class " + Quote(object.className) + " of object " +
-                                                      Quote(object.name) + " cannot be created from a layout");
-        CheckName(object);
+
+        // inherited: the component an ancestor's layout made; inline (a
+        // frame): that component if there is one, else a new one.
+        if (inherited || isInline) {
+            TComponent* existing = object.name.empty() ? nullptr : FRoot->FindComponent(object.name);
+            if (existing) {
+                ReadInherited(object, existing, info, parentPage);
+                return;
+            }
+            if (inherited)
+                Problem(object.pos,
+                        "inherited object " + NameAndClass(object) + " is not in the form: no ancestor's layout made " +
+                            (object.name.empty() ? "it" : "a component of that name"),
+                        "created anew");
+        }
+
+        if (!info || !info->create) {
+            const std::string of = object.name.empty() ? " of an unnamed object" : " of object " + Quote(object.name);
+            std::string what = !info ? "unknown class " + Quote(object.className) + of
+                                     : "class " + Quote(object.className) + of + " cannot be created from a layout";
+            if (!Tolerant())
+                throw formtext::MakeError(object.pos, what);
+            Note(object.pos, what + ": shown as a placeholder");
+            ReadPlaceholder(object, container, parentPage);
+            return;
+        }
+        const bool named = CheckName(object);
 
         TComponent* component = info->create(FRoot);
         FCreated.push_back(component);
         StartLoading(component);
-        component->SetName(object.name);
-        FillField(component, object);
-        Place(component, object, parentObject, container);
+        if (named)
+            component->SetName(object.name);
+        if (std::string fault = Place(component, object, parentObject, container); !fault.empty()) {
+            if (!Tolerant())
+                throw formtext::MakeError(object.pos, fault);
+            Note(object.pos, fault + ": skipped with its children");
+            Forget(component);
+            return;
+        }
+        if (named)
+            FillField(component, object, true);
+        Reorder(component, object);
+        const std::string page = CodePageOf(object, nullptr, parentPage);
+        Decode(object, page);
         ApplyProperties(component, *info, object);
-        for (const formtext::Object& child : object.children)
-            ReadObject(child, object, component);
+        for (formtext::Object& child : object.children)
+            ReadObject(child, object, component, page);
     }
 
-    void CheckName(const formtext::Object& object)
+    void ReadInherited(formtext::Object& object, TComponent* existing, const ClassInfo* info,
+                       const std::string& parentPage)
     {
+        const ClassInfo* actual = formstream::ClassOf(existing);
+        const std::string actualName = actual ? actual->name : "component of no registered class";
+        if (!info)
+            Problem(object.pos, "unknown class " + Quote(object.className) + " of object " + Quote(object.name),
+                    "read as the " + actualName + " the form has");
+        else if (!info->isInstance(existing))
+            Problem(object.pos,
+                    "inherited object " + Quote(object.name) + " is a " + actualName +
+                        " in the form, but the layout writes it as a " + object.className,
+                    "read as the " + actualName + " it is");
+        if (!actual) {
+            Problem(object.pos, "inherited object " + Quote(object.name) + " is of no registered class",
+                    "its properties skipped");
+            return;
+        }
         for (const formtext::Object* earlier : FNamed)
             if (SameText(earlier->name, object.name))
-                throw formtext::MakeError(object.pos, "duplicate component name " + Quote(object.name) +
-                                                          " (already used at line " + std::to_string(earlier->pos.line) +
-                                                          ")");
-        if (FRoot->FindComponent(object.name) || SameText(object.name, FRoot->Name()))
-            throw formtext::MakeError(object.pos, "duplicate component name " + Quote(object.name) + ": " +
-                                                      FRoot->Name() + " already has a component of that name");
+                Problem(object.pos,
+                        "duplicate component name " + Quote(object.name) + " (already used at line " +
+                            std::to_string(earlier->pos.line) + ")",
+                        "read again");
         FNamed.push_back(&object);
+        FReused.push_back(existing);
+        StartLoading(existing);
+        FillField(existing, object, false);
+        Reorder(existing, object);
+        const std::string page = CodePageOf(object, existing, parentPage);
+        Decode(object, page);
+        ApplyProperties(existing, *actual, object);
+        for (formtext::Object& child : object.children)
+            ReadObject(child, object, existing, page);
     }
 
-    void FillField(TComponent* component, const formtext::Object& object)
+    // Tolerant mode: a framed panel with the class name as its caption, at
+    // the object's bounds, holding its children.
+    void ReadPlaceholder(formtext::Object& object, TComponent* container, const std::string& parentPage)
     {
-        const TPublishedMember* field = FTable.Find(object.name, TPublishedMember::pmField);
-        if (!field)
-            return;
-        if (!field->Store(FInstance, component)) {
-            const char* declared = formstream::RegisteredName(*field->FieldType);
-            throw formtext::MakeError(object.pos, Quote(object.name) + " is a " + object.className +
-                                                      " in the layout, but field " + Quote(field->Name) + " of " +
-                                                      FTable.ClassName() + " is declared as " +
-                                                      (declared ? declared : "another class"));
+        auto* placeholder = new TPlaceholder(FRoot);
+        FCreated.push_back(placeholder);
+        StartLoading(placeholder);
+        if (!object.name.empty() && CheckName(object)) {
+            placeholder->SetName(object.name);
+            FillField(placeholder, object, true);
         }
-        FFilled.push_back(field);
+        auto* parent = dynamic_cast<TWinControl*>(container);
+        if (!parent)
+            parent = dynamic_cast<TWinControl*>(FRoot);
+        placeholder->SetParent(parent);
+        Reorder(placeholder, object);
+        placeholder->SetCaption(object.className);
+
+        auto number = [&](std::string_view name, int fallback) {
+            const Value* v = LastValue(object, name);
+            return v && v->kind == Value::Kind::Integer && v->integer >= -TControl::MaxControlExtent &&
+                           v->integer <= TControl::MaxControlExtent
+                       ? static_cast<int>(v->integer)
+                       : fallback;
+        };
+        // A non-visual component has only the place the designer showed it
+        // at: a box of the designer's icon size there.
+        const bool sized = LastValue(object, "Width") || LastValue(object, "Height");
+        try {
+            placeholder->SetBounds(number("Left", 0), number("Top", 0), number("Width", sized ? 0 : 28),
+                                   number("Height", sized ? 0 : 28));
+        } catch (const Exception&) {
+            // Bounds the control refuses: it keeps its own.
+        }
+        if (const Value* align = LastValue(object, "Align"); align && align->kind == Value::Kind::Identifier) {
+            static const std::pair<const char*, TAlign> aligns[] = {{"alTop", alTop},     {"alBottom", alBottom},
+                                                                    {"alLeft", alLeft},   {"alRight", alRight},
+                                                                    {"alClient", alClient}};
+            for (const auto& [name, value] : aligns)
+                if (SameText(align->text, name))
+                    placeholder->SetAlign(value);
+        }
+        // Its own strings are not read; its children's are, in its code page.
+        const std::string page = CodePageOf(object, nullptr, parentPage);
+        for (formtext::Object& child : object.children)
+            ReadObject(child, object, placeholder, page);
+    }
+
+    // Deletes a component the read made and will not keep.
+    void Forget(TComponent* component)
+    {
+        FCreated.erase(std::remove(FCreated.begin(), FCreated.end(), component), FCreated.end());
+        FLoaded.erase(std::remove(FLoaded.begin(), FLoaded.end(), component), FLoaded.end());
+        delete component;
+    }
+
+    // The child-order index places a control among its parent's controls;
+    // other components have no such order and ignore it.
+    void Reorder(TComponent* component, const formtext::Object& object)
+    {
+        if (object.index < 0)
+            return;
+        if (auto* control = dynamic_cast<TControl*>(component); control && control->Parent())
+            control->Parent()->SetChildOrder(control, object.index);
+    }
+
+    // Whether the object may take its name: in tolerant mode a duplicate
+    // name is dropped (the component is made unnamed).
+    bool CheckName(const formtext::Object& object)
+    {
+        if (object.name.empty())
+            return false;
+        for (const formtext::Object* earlier : FNamed)
+            if (SameText(earlier->name, object.name)) {
+                Problem(object.pos,
+                        "duplicate component name " + Quote(object.name) + " (already used at line " +
+                            std::to_string(earlier->pos.line) + ")",
+                        "read without a name");
+                return false;
+            }
+        if (FRoot->FindComponent(object.name) || SameText(object.name, FRoot->Name())) {
+            Problem(object.pos,
+                    "duplicate component name " + Quote(object.name) + ": " + FRoot->Name() +
+                        " already has a component of that name",
+                    "read without a name");
+            return false;
+        }
+        FNamed.push_back(&object);
+        return true;
+    }
+
+    // record: the field is new to this read, so a failed read clears it.
+    void FillField(TComponent* component, const formtext::Object& object, bool record)
+    {
+        TPublishedTable::TFound field = FTable.Lookup(object.name, TPublishedMember::pmField, FInstance);
+        if (!field.Member)
+            return;
+        if (!field.Member->Store(field.Instance, component)) {
+            const char* declared = formstream::RegisteredName(*field.Member->FieldType);
+            Problem(object.pos,
+                    Quote(object.name) + " is a " + object.className + " in the layout, but field " +
+                        Quote(field.Member->Name) + " of " + FTable.ClassName() + " is declared as " +
+                        (declared ? declared : "another class"),
+                    "field left as it was");
+            return;
+        }
+        if (record)
+            FFilled.push_back(field);
     }
 
     // The object a component is nested in is its parent control, its menu or
-    // its parent item; other components belong to the form itself.
-    void Place(TComponent* component, const formtext::Object& object, const formtext::Object& parentObject,
-               TComponent* container)
+    // its parent item; other components belong to the form itself. Returns
+    // what is wrong, or nothing.
+    std::string Place(TComponent* component, const formtext::Object& object, const formtext::Object& parentObject,
+                      TComponent* container)
     {
         if (auto* control = dynamic_cast<TControl*>(component)) {
             auto* parent = dynamic_cast<TWinControl*>(container);
             if (!parent)
-                throw formtext::MakeError(object.pos, "control " + NameAndClass(object) + " cannot be placed in " +
-                                                          NameAndClass(parentObject) + ": only a windowed control holds controls");
+                return "control " + NameAndClass(object) + " cannot be placed in " + NameAndClass(parentObject) +
+                       ": only a windowed control holds controls";
             control->SetParent(parent);
         } else if (auto* item = dynamic_cast<TMenuItem*>(component)) {
             if (auto* menu = dynamic_cast<TMenu*>(container))
@@ -351,26 +614,46 @@ private:
             else if (auto* parentItem = dynamic_cast<TMenuItem*>(container))
                 parentItem->Add(item);
             else
-                throw formtext::MakeError(object.pos, "menu item " + NameAndClass(object) + " is nested in " +
-                                                          NameAndClass(parentObject) + "; it belongs in a menu or a menu item");
+                return "menu item " + NameAndClass(object) + " is nested in " + NameAndClass(parentObject) +
+                       "; it belongs in a menu or a menu item";
         } else if (container != FRoot) {
-            throw formtext::MakeError(object.pos, NameAndClass(object) + " is not a control: it belongs directly in the form, "
-                                                  "not in " + NameAndClass(parentObject));
+            return NameAndClass(object) + " is not a control: it belongs directly in the form, not in " +
+                   NameAndClass(parentObject);
         }
+        return {};
     }
 
     void ApplyProperties(TComponent* component, const ClassInfo& info, const formtext::Object& object)
     {
         FObject = &object;
-        for (const formtext::Property& property : object.properties) {
-            FPropertyName = property.name;
-            ApplyProperty(component, info, property);
+        ApplyProperties(component, info, object.properties, "");
+    }
+
+    // prefix: "Panels[1]." for the properties of a collection item.
+    void ApplyProperties(TPersistent* target, const ClassInfo& info, const std::vector<formtext::Property>& properties,
+                         const std::string& prefix)
+    {
+        for (const formtext::Property& property : properties) {
+            const std::string shown = prefix + property.name;
+            FPropertyName = shown;
+            if (!Tolerant()) {
+                ApplyProperty(target, info, property, shown);
+                continue;
+            }
+            try {
+                ApplyProperty(target, info, property, shown);
+            } catch (const EReadError& e) {
+                formtext::ErrorParts error = formtext::SplitError(e);
+                Note(error.pos.line ? error.pos : property.pos, error.what + ": skipped");
+            }
         }
     }
 
     // Walks a dotted name through object properties ("Font.Height") and sets
-    // the last one.
-    void ApplyProperty(TPersistent* target, const ClassInfo& info, const formtext::Property& property)
+    // the last one. shown: the name messages give it ("Panels[1].Width" for
+    // a property of a collection item).
+    void ApplyProperty(TPersistent* target, const ClassInfo& info, const formtext::Property& property,
+                       const std::string& shown)
     {
         const ClassInfo* cls = &info;
         std::string_view rest = property.name;
@@ -379,25 +662,44 @@ private:
             std::string_view part = rest.substr(0, dot);
             const PropertyInfo* p = part.empty() ? nullptr : cls->FindProperty(part);
             if (!p)
-                throw formtext::MakeError(property.pos, "unknown property " + Quote(property.name) + " of " +
+                throw formtext::MakeError(property.pos, "unknown property " + Quote(shown) + " of " +
                                                             NameAndClass(*FObject));
+            // The designer's bookkeeping: whatever follows is accepted.
+            if (p->designOnly)
+                return;
+            if (dot == std::string_view::npos && p->addItem) {
+                SetCollection(target, *p, property.value, shown);
+                return;
+            }
             if (dot == std::string_view::npos) {
                 if (!p->set)
                     throw formtext::MakeError(property.pos,
-                                              "property " + Quote(property.name) + " of " + NameAndClass(*FObject) +
+                                              "property " + Quote(shown) + " of " + NameAndClass(*FObject) +
                                                   " is an object: set its properties by name, as " +
-                                                  Quote(property.name + "." + p->objectClass->properties.front().name));
+                                                  Quote(shown + "." + p->objectClass->properties.front().name));
                 Set(target, *p, property.value);
                 return;
             }
             if (!p->get)
-                throw formtext::MakeError(property.pos, "unknown property " + Quote(property.name) + " of " +
+                throw formtext::MakeError(property.pos, "unknown property " + Quote(shown) + " of " +
                                                             NameAndClass(*FObject) + " (" + Quote(part) +
                                                             " holds no object with properties)");
             target = p->get(target);
             cls = p->objectClass;
             rest = rest.substr(dot + 1);
         }
+    }
+
+    // "Panels = < item ... end >": the items replace the collection's, each
+    // given its properties in stream order.
+    void SetCollection(TPersistent* target, const PropertyInfo& p, const Value& value, const std::string& shown)
+    {
+        if (value.kind != Value::Kind::Collection)
+            Fail(value.pos, std::string("expects a collection, found ") + formtext::KindName(value.kind));
+        p.clearItems(target);
+        for (std::size_t i = 0; i < value.items.size(); ++i)
+            ApplyProperties(p.addItem(target), *p.itemClass, value.items[i].properties,
+                            shown + "[" + std::to_string(i) + "].");
     }
 
     void Set(TPersistent* target, const PropertyInfo& p, const Value& value)
@@ -415,15 +717,24 @@ private:
     void ResolveReferences()
     {
         for (const Fixup& fixup : FFixups) {
-            auto fail = [&](const std::string& what) { throw PropertyError(fixup.pos, fixup.propertyName, *fixup.owner, what); };
-            if (fixup.name.find('.') != std::string::npos)
+            auto fail = [&](const std::string& what) {
+                EReadError error = PropertyError(fixup.pos, fixup.propertyName, *fixup.owner, what);
+                if (!Tolerant())
+                    throw error;
+                Note(fixup.pos, formtext::SplitError(error).what + ": skipped");
+            };
+            if (fixup.name.find('.') != std::string::npos) {
                 fail("names " + Quote(fixup.name) + ", a component of another form; only " + FRoot->Name() +
                      "'s own components can be named");
+                continue;
+            }
             TComponent* target = FRoot->FindComponent(fixup.name);
             if (!target && SameText(fixup.name, FRoot->Name()))
                 target = FRoot;
-            if (!target)
+            if (!target) {
                 fail("names " + Quote(fixup.name) + ", but the layout has no component of that name");
+                continue;
+            }
             if (!fixup.property->refer(fixup.object, target)) {
                 const char* wanted = formstream::RegisteredName(*fixup.property->refType);
                 fail(std::string("needs a ") + (wanted ? wanted : "component of another class") + ", but " +
@@ -438,6 +749,8 @@ private:
     {
         if (component == FRoot)
             return FTable.ClassName();
+        if (dynamic_cast<TPlaceholder*>(component))
+            return "placeholder";
         const ClassInfo* info = formstream::ClassOf(component);
         return info ? info->name : "component of another class";
     }
@@ -445,6 +758,9 @@ private:
     TComponent* FRoot;
     void* FInstance;
     const TPublishedTable& FTable;
+    const TReadOptions& FOptions;
+    bool FCheckRootClass;
+    bool FInherited = false;
     std::string FOldRootName;
     RootState FOldRoot;
 
@@ -454,22 +770,57 @@ private:
 
     std::vector<const formtext::Object*> FNamed;
     std::vector<TComponent*> FCreated;
+    std::vector<TComponent*> FReused; // made by an ancestor's layout
     std::vector<TComponent*> FLoaded;
-    std::vector<const TPublishedMember*> FFilled;
+    std::vector<TPublishedTable::TFound> FFilled;
     std::vector<EventUndo> FRootEvents;
     std::vector<Fixup> FFixups;
+    std::vector<TReadNote> FNotes;
+    std::vector<formtext::LegacyDecoder::Note> FDecodeNotes;
+    formtext::LegacyDecoder FDecoder;
 };
 
-} // namespace
-
-void ReadComponentText(std::string_view text, TComponent* root, void* instance, const TPublishedTable& published)
+formtext::Object Parse(std::string_view text, const TReadOptions& options)
 {
-    formtext::Object tree = formtext::Parse(text);
-    FormReader reader(root, instance, published);
+    if (!options.CodePage.empty() && !formtext::IsKnownCodePage(options.CodePage))
+        throw EReadError("Layout error: code page " + Quote(options.CodePage) +
+                         " (TReadOptions::CodePage) is not known to the system's converter");
+    return formtext::Parse(text, true);
+}
+
+void Read(formtext::Object& tree, TComponent* root, void* instance, const TPublishedTable& published,
+          const TReadOptions& options, bool checkRootClass)
+{
+    FormReader reader(root, instance, published, options, checkRootClass);
     try {
         reader.Read(tree);
     } catch (...) {
         reader.Undo();
         throw;
     }
+}
+
+} // namespace
+
+void ReadComponentText(std::string_view text, TComponent* root, void* instance, const TPublishedTable& published)
+{
+    ReadComponentText(text, root, instance, published, TReadOptions{});
+}
+
+void ReadComponentText(std::string_view text, TComponent* root, void* instance, const TPublishedTable& published,
+                       const TReadOptions& options)
+{
+    formtext::Object tree = Parse(text, options);
+    Read(tree, root, instance, published, options, true);
+}
+
+void ReadFormLayout(std::string_view text, TForm* form, const TReadOptions& options)
+{
+    if (!form)
+        throw EInvalidOperation("ReadFormLayout needs a form to read into");
+    formtext::Object tree = Parse(text, options);
+    // No compiled class stands behind the layout: its root class names the
+    // table, which publishes nothing.
+    const TPublishedTable none(tree.className, {});
+    Read(tree, form, form, none, options, false);
 }

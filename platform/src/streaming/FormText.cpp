@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 
 namespace formtext {
 
@@ -116,11 +117,13 @@ struct Token {
     long long integer = 0;
     double real = 0;
     std::vector<unsigned char> bytes;
+    std::vector<RawRun> raw; // String: runs in a legacy code page
 };
 
 class Lexer {
 public:
-    explicit Lexer(std::string_view text) : FText(text)
+    // legacy: the text is in a legacy code page (see Parse).
+    Lexer(std::string_view text, bool legacy) : FText(text), FLegacy(legacy)
     {
         if (FText.substr(0, 3) == "\xEF\xBB\xBF")
             FIndex = 3;
@@ -197,8 +200,8 @@ private:
         if (c == '\n' || (c == '\r' && Peek() != '\n')) {
             ++FLine;
             FColumn = 1;
-        } else if ((c & 0xC0) != 0x80 && c != '\r') {
-            ++FColumn; // continuation bytes belong to the character before
+        } else if (c != '\r' && (FLegacy || (c & 0xC0) != 0x80)) {
+            ++FColumn; // UTF-8 continuation bytes belong to the character before
         }
     }
 
@@ -353,20 +356,36 @@ private:
                     unpaired();
                 Position open = Here();
                 Advance();
+                // A piece with legacy bytes is kept whole, as written: a
+                // trailing byte of a double-byte character may look like ASCII.
+                const std::size_t pieceStart = FIndex;
+                const std::size_t outStart = out.size();
+                const Position piecePos = Here();
+                bool legacyBytes = false;
                 for (;;) {
                     int c = Peek();
                     if (c < 0 || c == '\n' || c == '\r')
                         Fail(open, "unterminated string: the closing quote is missing on line " +
                                        std::to_string(open.line));
                     if (c == '\'') {
+                        const std::size_t close = FIndex;
                         Advance();
-                        if (Peek() != '\'')
+                        if (Peek() != '\'') {
+                            if (legacyBytes) {
+                                out.resize(outStart);
+                                tok.raw.push_back({outStart, std::string(FText.substr(pieceStart, close - pieceStart)),
+                                                   piecePos});
+                            }
                             break;
+                        }
                         out += '\'';
                         Advance();
                     } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
                         Fail(Here(), "control character #" + std::to_string(c) +
                                          " inside a string; write it as #" + std::to_string(c) + " outside the quotes");
+                    } else if (FLegacy && c >= 0x80) {
+                        legacyBytes = true;
+                        Advance();
                     } else {
                         std::size_t n = Utf8Length(FText, FIndex);
                         if (n == 0)
@@ -468,6 +487,7 @@ private:
     }
 
     std::string_view FText;
+    bool FLegacy = false;
     std::size_t FIndex = 0;
     int FLine = 1;
     int FColumn = 1;
@@ -489,7 +509,7 @@ bool IsPlain(const Token& tok)
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : FLexer(text) { Advance(); }
+    Parser(std::string_view text, bool legacy) : FLexer(text, legacy) { Advance(); }
 
     Object ParseLayout()
     {
@@ -524,17 +544,43 @@ private:
         obj.keyword = FTok.text;
         obj.pos = FTok.pos;
         Advance();
-        if (!IsPlain(FTok) || IsReserved(FTok.text))
-            Unexpected("an object name after " + Quote(obj.keyword));
-        obj.name = FTok.text;
-        Advance();
-        if (!IsSymbol(':'))
-            Unexpected("':' after object name " + Quote(obj.name) + " (an object is written 'Name: Class')");
-        Advance();
-        if (!IsPlain(FTok) || IsReserved(FTok.text))
-            Unexpected("a class name after " + Quote(obj.name + ":"));
-        obj.className = FTok.text;
-        Advance();
+        // A child may be unnamed: "object : TLabel" or "object TLabel". The
+        // form itself always has a name.
+        const bool child = depth > 1;
+        if (child && IsSymbol(':')) {
+            Advance();
+        } else {
+            if (!IsPlain(FTok) || IsReserved(FTok.text))
+                Unexpected("an object name after " + Quote(obj.keyword));
+            obj.name = FTok.text;
+            Advance();
+            if (child && !IsSymbol(':')) {
+                obj.className = std::move(obj.name);
+                obj.name.clear();
+            } else {
+                if (!IsSymbol(':'))
+                    Unexpected("':' after object name " + Quote(obj.name) + " (an object is written 'Name: Class')");
+                Advance();
+            }
+        }
+        if (obj.className.empty()) {
+            if (!IsPlain(FTok) || IsReserved(FTok.text))
+                Unexpected("a class name after " + Quote(obj.name + ":"));
+            obj.className = FTok.text;
+            Advance();
+        }
+        // The child-order index of an inherited form: "object Image1: TImage [2]".
+        if (IsSymbol('[')) {
+            obj.indexPos = FTok.pos;
+            Advance();
+            if (FTok.type != Token::Type::Integer || FTok.integer < 0 || FTok.integer > INT_MAX)
+                Unexpected("a child index (0 or more) after '['");
+            obj.index = static_cast<int>(FTok.integer);
+            Advance();
+            if (!IsSymbol(']'))
+                Unexpected("']' after the child index of " + Quote(obj.name.empty() ? obj.className : obj.name));
+            Advance();
+        }
 
         for (;;) {
             if (FTok.type == Token::Type::End)
@@ -599,12 +645,17 @@ private:
         case Token::Type::String:
             v.kind = Value::Kind::String;
             v.text = std::move(FTok.text);
+            v.raw = std::move(FTok.raw);
             Advance();
             // 'first ' + 'second': long strings are split over lines.
             while (IsSymbol('+')) {
                 Advance();
                 if (FTok.type != Token::Type::String)
                     Unexpected("a string after '+'");
+                for (RawRun& run : FTok.raw) {
+                    run.at += v.text.size();
+                    v.raw.push_back(std::move(run));
+                }
                 v.text += FTok.text;
                 Advance();
             }
@@ -719,6 +770,15 @@ EReadError MakeError(Position pos, std::string_view what)
                       "Layout error at " + LineAndColumn(pos) + ": " + std::string(what));
 }
 
+ErrorParts SplitError(const EReadError& error)
+{
+    const std::string& m = error.Message();
+    int line = 0, column = 0, used = 0;
+    if (std::sscanf(m.c_str(), "Layout error at line %d, column %d: %n", &line, &column, &used) == 2 && used > 0)
+        return {{line, column}, m.substr(static_cast<std::size_t>(used))};
+    return {{0, 0}, m};
+}
+
 const Property* FindProperty(const Object& object, std::string_view name)
 {
     for (const Property& p : object.properties)
@@ -742,12 +802,28 @@ const char* KindName(Value::Kind kind)
     return "a value";
 }
 
-Object Parse(std::string_view text)
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = Utf8Length(text, i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+Object Parse(std::string_view text, bool legacyStrings)
 {
     // Lines and columns are ints; no layout comes anywhere near this.
     if (text.size() > static_cast<std::size_t>(INT_MAX / 2))
         Fail({1, 1}, "layout text too large (" + std::to_string(text.size()) + " bytes)");
-    Parser parser(text);
+    const bool legacy = legacyStrings && text.substr(0, 3) != "\xEF\xBB\xBF" && !IsUtf8(text);
+    Parser parser(text, legacy);
     return parser.ParseLayout();
 }
 

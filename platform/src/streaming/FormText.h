@@ -19,6 +19,14 @@ struct Position {
 
 struct Property;
 
+// Bytes of a quoted string in a file that is not UTF-8, kept as written until
+// the object's character set says how to read them (see LegacyText.h).
+struct RawRun {
+    std::size_t at = 0;  // where in Value::text the decoded run goes
+    std::string source;  // the bytes between the quotes, '' still doubled
+    Position pos;        // of the first byte; in such a file a column is a byte
+};
+
 // One `item ... end` of a collection value.
 struct CollectionItem {
     Position pos;
@@ -33,6 +41,7 @@ struct Value {
     long long integer = 0;             // Integer ($hex keeps its bit pattern)
     double real = 0;                   // Float
     std::string text;                  // Identifier as written (may be dotted), or String as UTF-8
+    std::vector<RawRun> raw;           // String: runs still in the file's code page, in order
     std::vector<std::string> set;      // Set elements as written, in order
     std::vector<Value> list;           // List items
     std::vector<unsigned char> bytes;  // Binary
@@ -47,16 +56,25 @@ struct Property {
 
 struct Object {
     std::string keyword;   // "object", "inherited" or "inline", as written
-    std::string name;
+    std::string name;      // empty for an unnamed child ("object TLabel", "object : TLabel")
     std::string className;
     Position pos;          // of the keyword
+    int index = -1;        // the child-order index ("object Image1: TImage [2]"), -1 if none
+    Position indexPos;
     std::vector<Property> properties;
     std::vector<Object> children;
 };
 
 // Parses a whole layout: exactly one top-level object. A UTF-8 byte order
 // mark is allowed. Throws EReadError naming the line and column.
-Object Parse(std::string_view text);
+// With legacyStrings, a text that has no byte order mark and is not valid
+// UTF-8 as a whole is taken as written in a legacy code page: its strings
+// keep their bytes in Value::raw, and columns count bytes. Without it (or for
+// a UTF-8 text), a string that is not UTF-8 is an error.
+Object Parse(std::string_view text, bool legacyStrings = false);
+
+// Whether the whole text is valid UTF-8 (a byte order mark counts as UTF-8).
+bool IsUtf8(std::string_view text);
 
 // "Picture.Data": a one-byte length, the graphic's class name, then the
 // graphic's own data. Throws EReadError if truncated.
@@ -80,6 +98,13 @@ std::string Quote(std::string_view s);
 // The error every reader failure throws: "Layout error at line 3, column 7: <what>".
 // Also for the form loader, so its messages read the same.
 EReadError MakeError(Position pos, std::string_view what);
+// The place and the cause of an error MakeError made; a message of another
+// form gives line 0 and the whole message.
+struct ErrorParts {
+    Position pos;
+    std::string what;
+};
+ErrorParts SplitError(const EReadError& error);
 
 // The object's first property with this name (case-insensitive), or nullptr.
 const Property* FindProperty(const Object& object, std::string_view name);

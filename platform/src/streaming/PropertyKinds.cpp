@@ -138,6 +138,14 @@ PropertyInfo Custom(const char* name,
     return p;
 }
 
+PropertyInfo DesignOnly(const char* name)
+{
+    PropertyInfo p;
+    p.name = name;
+    p.designOnly = true;
+    return p;
+}
+
 void SetReference(TPersistent* object, const Value& v, Reader& r, const PropertyInfo& p)
 {
     if (v.kind != Kind::Identifier)

@@ -188,6 +188,24 @@ PropertyInfo StreamOnly(const char* name)
     return Custom(name, &CheckOnly<Check>);
 }
 
+// A collection property: Get returns the collection, which has Clear() and
+// Add() (returning the new item, of itemClass).
+template <auto Get>
+PropertyInfo CollectionOf(const char* name, const ClassInfo& itemClass)
+{
+    using Owner = typename MemberFunction<decltype(Get)>::Class;
+    PropertyInfo p;
+    p.name = name;
+    p.itemClass = &itemClass;
+    p.clearItems = [](TPersistent* object) { (As<Owner>(object)->*Get)()->Clear(); };
+    p.addItem = [](TPersistent* object) -> TPersistent* { return (As<Owner>(object)->*Get)()->Add(); };
+    return p;
+}
+
+// The designer's layout bookkeeping of another class library's files (.lfm):
+// the property and everything written below it are accepted and ignored.
+PropertyInfo DesignOnly(const char* name);
+
 // ---- Values with their own format -------------------------------------------
 
 // TStrings "Strings": a list of strings replaces the lines.

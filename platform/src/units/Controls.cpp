@@ -477,6 +477,20 @@ TControl* TWinControl::Controls(int index) const
     return FControls[static_cast<size_t>(index)];
 }
 
+void TWinControl::SetChildOrder(TControl* child, int order)
+{
+    auto it = std::find(FControls.begin(), FControls.end(), child);
+    if (it == FControls.end() || order < 0)
+        return;
+    FControls.erase(it);
+    auto at = static_cast<std::size_t>(order) < FControls.size() ? FControls.begin() + order : FControls.end();
+    FControls.insert(at, child);
+    // The widgets stack as the list says: each raised in turn ends on top.
+    for (TControl* c : FControls)
+        if (QWidget* w = WidgetOf(c))
+            w->raise();
+}
+
 void TWinControl::InsertControl(TControl* control)
 {
     FControls.push_back(control);

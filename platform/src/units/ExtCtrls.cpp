@@ -177,6 +177,13 @@ TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner)
     TControl::SetColor(clBtnFace);
 }
 
+TPlaceholder::TPlaceholder(TComponent* AOwner) : TPanel(AOwner)
+{
+    // Two bevels, so the frame shows whatever the parent's colour.
+    SetBevelOuter(bvLowered);
+    SetBevelInner(bvRaised);
+}
+
 void TPanel::SetBevelOuter(TBevelCut value)
 {
     if (value != FBevelOuter) {
