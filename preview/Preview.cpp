@@ -85,6 +85,8 @@ std::unique_ptr<TGraphic> LoadPicture(const std::string& path)
 // says which class it stands for.
 std::string ClassNameOf(const TComponent* component)
 {
+    if (const auto* placeholder = dynamic_cast<const TPlaceholder*>(component))
+        return placeholder->Caption() + " (placeholder)";
     std::string name = LayoutClassName(component);
     return name.empty() ? "(unregistered class)" : name;
 }
