@@ -210,7 +210,8 @@ demo_contents() {
   dpkg-deb -c "$demo_deb"
   expect_contents "$demo_deb" usr/bin/Project1 usr/share/applications/Project1.desktop \
     usr/share/icons/hicolor/64x64/apps/Project1.png usr/share/icons/hicolor/256x256/apps/Project1.png \
-    usr/share/man/man1/Project1.1.gz "$doc/copyright" "$doc/changelog.Debian.gz" || return 1
+    usr/share/man/man1/Project1.1.gz usr/bin/lvex-preview usr/share/man/man1/lvex-preview.1.gz \
+    "$doc/copyright" "$doc/changelog.Debian.gz" || return 1
   expect_field "$demo_deb" Package '^lvex-alphablend-demo$' &&
     expect_field "$demo_deb" Version "^${version}-1$" &&
     expect_field "$demo_deb" Section '^graphics$' &&
@@ -269,6 +270,18 @@ demo_from_unpacked() {
   DEMO_PROGRAM=$program bash tools/demo.sh --screenshot --no-build
 }
 
+# The previewer as the package installs it: a real-world layout with an overlay, rendered headless.
+preview_from_unpacked() {
+  local root=$scratch/demo shot=$scratch/preview.png picture=$scratch/preview-picture.png
+  [[ -x $root/usr/bin/lvex-preview ]] || { echo "the demo package has no usr/bin/lvex-preview"; return 1; }
+  cp resources/Project1.png "$picture" || return 1
+  rm -f "$shot"
+  "$root/usr/bin/lvex-preview" --blend Memo1=$picture@64 --screenshot "$shot" tests/preview/layouts/Lazarus.lfm ||
+    return 1
+  [[ -s $shot ]] || { echo "lvex-preview wrote no $shot"; return 1; }
+  echo "lvex-preview from the package wrote $(stat -c %s "$shot") bytes of PNG"
+}
+
 # The example as the package ships it, under /usr/share/doc, against the unpacked package.
 example_against_unpacked_dev() {
   local root=$scratch/dev
@@ -292,6 +305,7 @@ if [[ -f $demo_deb && -f $dev_deb ]]; then
   run_check dev-package-contents dev_contents
   run_check lintian run_lintian
   run_check demo-from-unpacked-package demo_from_unpacked
+  run_check preview-from-unpacked-package preview_from_unpacked
   run_check example-against-unpacked-dev-package example_against_unpacked_dev
 fi
 
