@@ -1,4 +1,5 @@
 #include "ClassRegistry.h"
+#include "PictureClasses.h"
 #include "PropertyKinds.h"
 
 #include <ComCtrls.h>
@@ -138,6 +139,7 @@ Registry::Registry()
             SetOf<&TFont::SetStyle>("Style", kFontStyles),
         });
     const ClassInfo& picture = Abstract<TPicture>("TPicture", nullptr, {Custom("Data", &SetPictureData)});
+    const ClassInfo& icon = Abstract<TIcon>("TIcon", nullptr, {Custom("Data", &SetIconData)});
     const ClassInfo& strings = Abstract<TStrings>("TStrings", nullptr, {Custom("Strings", &SetStrings)});
 
     // Bases. Left, Top, Width and Height are every control's; the rest is
@@ -207,6 +209,7 @@ Registry::Registry()
             Int<&TForm::SetPixelsPerInch>("PixelsPerInch"),
             Int<&TForm::SetTextHeight>("TextHeight"),
             Bool<&TForm::SetOldCreateOrder>("OldCreateOrder"),
+            Object<&TForm::Icon>("Icon", icon),
             Bool<&TWinControl::SetDoubleBuffered>("DoubleBuffered"),
             onClick,
             onResize,
