@@ -171,6 +171,18 @@ TEST_P(PictureClasses, ReadAsDrawn)
 INSTANTIATE_TEST_SUITE_P(Table, PictureClasses, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<PictureCase>& p) { return std::string(p.param.name); });
 
+// A bitmap whose length is 0 is an empty picture, as a cleared one is written.
+TEST(PictureClassesEmpty, ABitmapOfLengthZeroIsEmpty)
+{
+    TPictureForm form(nullptr);
+    ReadComponentFromText(Layout(PictureData("TBitmap", {}, true)), &form, TPictureForm::Published());
+    ASSERT_NE(form.Image1, nullptr);
+    const TGraphic* graphic = form.Image1->Picture()->Graphic();
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->ClassName(), "TBitmap");
+    EXPECT_TRUE(graphic->Empty());
+}
+
 // ---- Pictures that cannot be read ---------------------------------------------
 
 struct BadPicture {
@@ -214,7 +226,7 @@ std::vector<BadPicture> BadCases()
         {"PngLengthLies",
          [=] {
              Bytes b = PictureData("TPortableNetworkGraphic", pngFile, true);
-             b[24] ^= 0x01; // the length's low byte, after the 24-character name and its length byte
+             b[24] ^= 0x01; // the length's low byte, after the name's length byte and its 23 characters
              return b;
          },
          {"TPortableNetworkGraphic data"}},

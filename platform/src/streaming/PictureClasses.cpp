@@ -125,6 +125,15 @@ std::unique_ptr<TGraphic> Read(const Bytes& data, const std::string& what, const
     return Load<G>(Stream(data, framing, {formats...}, what, v, r));
 }
 
+// A bitmap of length 0 is an empty one, as the class library writes a
+// picture whose bitmap was cleared.
+std::unique_ptr<TGraphic> ReadBitmap(const Bytes& data, const std::string& what, const Value& v, Reader& r)
+{
+    if (data.size() == 4 && Le32(data) == 0)
+        return std::make_unique<TBitmap>();
+    return Read<TBitmap, Framing::Length, kBmp, kPng>(data, what, v, r);
+}
+
 std::unique_ptr<TGraphic> ReadJpeg(const Bytes& data, const std::string&, const Value& v, Reader&)
 {
     return Load<TJPEGImage>(formtext::JpegStream(data, v.pos));
@@ -134,7 +143,7 @@ std::unique_ptr<TGraphic> ReadJpeg(const Bytes& data, const std::string&, const 
 const std::array kClasses{
     // A bitmap's stream is a BMP file; a PNG file is taken too, as this
     // library's earlier layouts stored one there.
-    GraphicClass{"TBitmap", &Read<TBitmap, Framing::Length, kBmp, kPng>},
+    GraphicClass{"TBitmap", &ReadBitmap},
     GraphicClass{"TJPEGImage", &ReadJpeg},
     GraphicClass{"TPngImage", &Read<TPngImage, Framing::Either, kPng>},
     GraphicClass{"TPNGObject", &Read<TPngImage, Framing::Either, kPng>},
