@@ -109,6 +109,9 @@ std::string FormState(TForm1& form)
     num("PixelsPerInch", form.PixelsPerInch());
     num("TextHeight", form.TextHeight());
     num("OldCreateOrder", form.OldCreateOrder());
+    num("Icon.Width", form.Icon()->Width());
+    num("Icon.Height", form.Icon()->Height());
+    num("Icon.Stream", static_cast<long long>(form.Icon()->Stream().size()));
     for (const TNotifyEvent* event : {&form.OnActivate, &form.OnDeactivate, &form.OnShow, &form.OnHide,
                                       &form.OnCreate, &form.OnDestroy, &form.OnClick, &form.OnResize})
         num("event", event->Assigned());

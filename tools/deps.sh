@@ -8,8 +8,9 @@ set -euo pipefail
 PACKAGES=(
   # Compilers and build tools.
   build-essential cmake ninja-build
-  # Qt 6 Widgets. libqt6gui6 carries the offscreen and xcb platform plugins and the JPEG
-  # image format plugin; qt6-qpa-plugins has the remaining platform plugins.
+  # Qt 6 Widgets. libqt6gui6 carries the offscreen and xcb platform plugins and the JPEG, GIF
+  # and icon image format plugins (BMP and PNG are built in); qt6-qpa-plugins has the remaining
+  # platform plugins.
   qt6-base-dev qt6-base-dev-tools libqt6gui6 qt6-qpa-plugins
   # Tests and benchmarks.
   libgtest-dev googletest libbenchmark-dev

@@ -3,6 +3,7 @@
 
 #include <Controls.h>
 
+#include <memory>
 #include <string>
 
 class TBitmap;
@@ -32,6 +33,11 @@ public:
     void SetTextHeight(int value) { FTextHeight = value; }
     bool OldCreateOrder() const { return FOldCreateOrder; }
     void SetOldCreateOrder(bool value) { FOldCreateOrder = value; }
+    // The window's icon, owned by the form; setting it copies the icon
+    // given (null empties it). While empty, the window has the toolkit's
+    // default icon.
+    TIcon* Icon() const { return FIcon.get(); }
+    void SetIcon(const TIcon* icon);
 
     // The control of this form that has the focus, or gets it when the form
     // is shown; null for none. Setting it moves the focus there. Raises
@@ -97,6 +103,8 @@ private:
     int FTextHeight = 13;
     bool FOldCreateOrder = false;
     bool FDestroyRaised = false;
+    std::unique_ptr<TIcon> FIcon;
+    void IconChanged(TObject* Sender);
 };
 
 // Handles an exception that escaped an event handler instead of the error box.

@@ -168,6 +168,23 @@ public:
     void SaveToFile(const std::string& fileName) const;
 };
 
+// An icon: keeps its .ico stream, which may hold several sizes, and shows the
+// stream's first image as its picture. A form's window icon takes every size.
+class TIcon : public TGraphic {
+public:
+    std::string ClassName() const override { return "TIcon"; }
+    // Decodes an .ico stream; throws EInvalidGraphic if it is not an icon,
+    // ERangeError if its first image is over the limits of TGraphic. The
+    // icon is unchanged when it throws.
+    void LoadFromData(const std::vector<std::uint8_t>& ico);
+    // Empty for an icon that was given no stream.
+    const std::vector<std::uint8_t>& Stream() const { return FStream; }
+    void Assign(const TPersistent* source) override;
+
+private:
+    std::vector<std::uint8_t> FStream;
+};
+
 // A picture kept as its JFIF stream and decoded for drawing.
 class TJPEGImage;
 

@@ -59,6 +59,14 @@ public:
     // Throws EInvalidGraphic if the data is not a picture, ERangeError if it
     // is larger than a bitmap may be; the list is then unchanged.
     void LoadStrip(const std::vector<std::uint8_t>& png);
+    // Replaces the list with the images of an image list stream as the
+    // common controls write it (it starts with "IL"; see the layout format's
+    // page): Width and Height become the stream's, and a masked stream's
+    // mask becomes the images' alpha where their bitmap carries none.
+    // Throws EInvalidGraphic if the stream is truncated, damaged or its
+    // header does not fit its bitmaps, ERangeError for sizes over the
+    // limits above or of TGraphic; the list is then unchanged.
+    void LoadFromStream(const std::vector<std::uint8_t>& stream);
 
     void RegisterChanges(TChangeLink* link);
     void UnRegisterChanges(TChangeLink* link);

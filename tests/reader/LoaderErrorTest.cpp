@@ -6,6 +6,7 @@
 // too, never an attempt at the allocation they ask for.
 
 #include "ClassRegistry.h"
+#include "PictureBytes.h"
 
 #include <ComCtrls.h>
 #include <ExtCtrls.h>
@@ -165,11 +166,12 @@ const std::vector<BadLayout>& Cases()
          20, {"property 'Picture.Data' of Image1 (TImage) holds a corrupt picture"}},
         {"TruncatedJpeg", Form("  object Image1: TImage\n    Picture.Data = {" + kJpegHeader + "10000000FFD8}\n  end\n"), 5,
          20, {"JPEG data truncated"}},
-        {"PictureOfAnUnknownClass", Form("  object Image1: TImage\n    Picture.Data = {055449636F6E00}\n  end\n"), 5, 20,
-         {"picture of class 'TIcon'", "cannot be read"}},
+        {"PictureOfAnUnknownClass",
+         Form("  object Image1: TImage\n    Picture.Data = {09544D65746166696C6500}\n  end\n"), 5, 20,
+         {"picture of class 'TMetafile'", "cannot be read"}},
         {"BitmapLengthWrong",
          Form("  object Image1: TImage\n    Picture.Data = {07544269746D61700900000000}\n  end\n"), 5, 20,
-         {"length says 9 bytes, but 1 follow"}},
+         {"TBitmap data truncated: its length says 9 bytes, only 1 follow"}},
         {"PictureGivenAString", Form("  object Image1: TImage\n    Picture.Data = 'x'\n  end\n"), 5, 20,
          {"expects binary data, found a string"}},
 
@@ -337,6 +339,13 @@ const std::vector<BadLayout>& AbsurdCases()
 
 // ---- The form's own properties ---------------------------------------------
 
+QImage SmallIcon()
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(QColor(250, 10, 10));
+    return image;
+}
+
 // Every property of the form itself a layout can set, then an error: the
 // form must get all of them back.
 const std::vector<BadLayout>& RootCases()
@@ -348,8 +357,9 @@ const std::vector<BadLayout>& RootCases()
               "  Font.Charset = SYMBOL_CHARSET\n  Font.Style = [fsBold]\n  ParentFont = True\n  Enabled = False\n"
               "  DoubleBuffered = True\n  AutoScroll = True\n  PixelsPerInch = 120\n  TextHeight = 20\n"
               "  OldCreateOrder = True\n  Tag = 9\n  OnResize = FormActivate\n  Menu = MainMenu1\n"
+              "  Icon.Data = {" + Hex(picturebytes::Ico({SmallIcon()})) + "}\n"
               "  object MainMenu1: TMainMenu\n  end\n  object Panel1: TPanel\n    Width = 'wide'\n  end\n"),
-         28, 13, {"property 'Width' of Panel1 (TPanel) expects an integer"}},
+         29, 13, {"property 'Width' of Panel1 (TPanel) expects an integer"}},
         {"FormPropertiesPutBackAfterAnAbsurdValue",
          Form("  Width = 300\n  Font.Size = 20\n  object Grid1: TStringGrid\n    RowCount = 2147483647\n  end\n"), 7, 16,
          {"Grid too large"}},
@@ -370,7 +380,8 @@ std::string FormState(TBadForm& form)
            std::to_string(form.DoubleBuffered()) + " autoScroll " + std::to_string(form.AutoScroll()) + " ppi " +
            std::to_string(form.PixelsPerInch()) + " textHeight " + std::to_string(form.TextHeight()) +
            " oldCreateOrder " + std::to_string(form.OldCreateOrder()) + " tag " + std::to_string(form.Tag()) +
-           " onResize " + std::to_string(form.OnResize.Assigned());
+           " onResize " + std::to_string(form.OnResize.Assigned()) + " icon " + std::to_string(form.Icon()->Width()) +
+           "x" + std::to_string(form.Icon()->Height()) + " " + std::to_string(form.Icon()->Stream().size());
 }
 
 class LoaderErrors : public ::testing::TestWithParam<BadLayout> {};

@@ -1,4 +1,5 @@
 #include "ClassRegistry.h"
+#include "PictureClasses.h"
 #include "PropertyKinds.h"
 
 #include <ComCtrls.h>
@@ -147,6 +148,7 @@ Registry::Registry()
             SetOf<&TFont::SetStyle>("Style", kFontStyles),
         });
     const ClassInfo& picture = Abstract<TPicture>("TPicture", nullptr, {Custom("Data", &SetPictureData)});
+    const ClassInfo& icon = Abstract<TIcon>("TIcon", nullptr, {Custom("Data", &SetIconData)});
     const ClassInfo& strings = Abstract<TStrings>("TStrings", nullptr, {Custom("Strings", &SetStrings)});
 
     // Bases. Left, Top, Width and Height are every control's; the rest is
@@ -227,6 +229,7 @@ Registry::Registry()
             Int<&TForm::SetPixelsPerInch>("PixelsPerInch"),
             Int<&TForm::SetTextHeight>("TextHeight"),
             Bool<&TForm::SetOldCreateOrder>("OldCreateOrder"),
+            Object<&TForm::Icon>("Icon", icon),
             Bool<&TWinControl::SetDoubleBuffered>("DoubleBuffered"),
             onClick,
             onResize,

@@ -98,6 +98,7 @@ struct RootFormState {
     int pixelsPerInch = 0;
     int textHeight = 0;
     bool oldCreateOrder = false;
+    TIcon icon;
 };
 
 // What a layout may change on the root it reads into, kept so that a failed
@@ -131,6 +132,7 @@ public:
             f.pixelsPerInch = form->PixelsPerInch();
             f.textHeight = form->TextHeight();
             f.oldCreateOrder = form->OldCreateOrder();
+            f.icon.Assign(form->Icon());
         }
     }
 
@@ -166,6 +168,7 @@ public:
             form->SetPixelsPerInch(f.pixelsPerInch);
             form->SetTextHeight(f.textHeight);
             form->SetOldCreateOrder(f.oldCreateOrder);
+            form->SetIcon(&f.icon);
         }
     }
 

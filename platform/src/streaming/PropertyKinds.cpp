@@ -1,7 +1,6 @@
 #include "PropertyKinds.h"
 
 #include <ImgList.h>
-#include <Jpeg.h>
 
 #include <climits>
 #include <cstdint>
@@ -35,18 +34,6 @@ const Ident* FindIdent(std::span<const Ident> idents, std::string_view name)
         if (SameText(i.name, name))
             return &i;
     return nullptr;
-}
-
-// A 32-bit little-endian length, then exactly that many bytes.
-std::vector<std::uint8_t> LengthPrefixed(const std::vector<unsigned char>& data, const Value& v, Reader& r)
-{
-    if (data.size() < 4)
-        r.Fail(v.pos, "holds truncated bitmap data: expected a 4-byte length");
-    std::size_t length = data[0] | std::size_t{data[1]} << 8 | std::size_t{data[2]} << 16 | std::size_t{data[3]} << 24;
-    if (length != data.size() - 4)
-        r.Fail(v.pos, "holds bitmap data whose length says " + std::to_string(length) + " bytes, but " +
-                          std::to_string(data.size() - 4) + " follow");
-    return {data.begin() + 4, data.end()};
 }
 
 } // namespace
@@ -180,36 +167,20 @@ void SetStrings(TPersistent* object, const Value& v, Reader& r, const PropertyIn
     strings->EndUpdate();
 }
 
-void SetPictureData(TPersistent* object, const Value& v, Reader& r, const PropertyInfo&)
-{
-    Expect(v, Kind::Binary, r);
-    formtext::PictureData picture = formtext::SplitPictureData(v.bytes, v.pos);
-    std::unique_ptr<TGraphic> graphic;
-    try {
-        if (SameText(picture.className, "TJPEGImage")) {
-            auto jpeg = std::make_unique<TJPEGImage>();
-            jpeg->LoadFromData(formtext::JpegStream(picture.data, v.pos));
-            graphic = std::move(jpeg);
-        } else if (SameText(picture.className, "TBitmap")) {
-            auto bitmap = std::make_unique<TBitmap>();
-            bitmap->LoadFromData(LengthPrefixed(picture.data, v, r));
-            graphic = std::move(bitmap);
-        } else {
-            r.Fail(v.pos, "holds a picture of class '" + picture.className +
-                              "', which cannot be read (expected TJPEGImage or TBitmap)");
-        }
-    } catch (const EInvalidGraphic& e) {
-        r.Fail(v.pos, "holds a corrupt picture: " + e.Message());
-    }
-    As<TPicture>(object)->TakeGraphic(std::move(graphic));
-}
-
-// The image list's glyphs: a PNG strip of Width x Height images side by side.
+// The image list's glyphs: the common controls' image list stream, or a PNG
+// strip of Width x Height images side by side.
 void SetImageListBitmap(TPersistent* object, const Value& v, Reader& r, const PropertyInfo&)
 {
     Expect(v, Kind::Binary, r);
+    const std::vector<unsigned char>& b = v.bytes;
+    auto magicAt = [&](std::size_t at) { return b.size() >= at + 2 && b[at] == 'I' && b[at + 1] == 'L'; };
+    // "IL", or a 32-bit length of the rest and then "IL".
+    bool ilStream = magicAt(0) || (magicAt(4) && (b[0] | b[1] << 8 | b[2] << 16 | std::size_t{b[3]} << 24) == b.size() - 4);
     try {
-        As<TImageList>(object)->LoadStrip(v.bytes);
+        if (ilStream)
+            As<TImageList>(object)->LoadFromStream(b);
+        else
+            As<TImageList>(object)->LoadStrip(b);
     } catch (const EInvalidGraphic& e) {
         r.Fail(v.pos, "holds a corrupt picture: " + e.Message());
     }

@@ -210,9 +210,8 @@ PropertyInfo DesignOnly(const char* name);
 
 // TStrings "Strings": a list of strings replaces the lines.
 void SetStrings(TPersistent* object, const Value& v, Reader& r, const PropertyInfo& p);
-// TPicture "Data": a TJPEGImage or TBitmap, decoded.
-void SetPictureData(TPersistent* object, const Value& v, Reader& r, const PropertyInfo& p);
-// TImageList "Bitmap": a PNG strip of Width x Height glyphs side by side.
+// TImageList "Bitmap": the image list's own stream ("IL"), or a PNG strip of
+// Width x Height glyphs side by side.
 void SetImageListBitmap(TPersistent* object, const Value& v, Reader& r, const PropertyInfo& p);
 
 } // namespace formstream

@@ -85,6 +85,8 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
     FHeight = 240;
     SetVisible(false);
     TControl::SetColor(clBtnFace);
+    FIcon = std::make_unique<TIcon>();
+    FIcon->OnChange = TNotifyEvent::Bind<&TForm::IconChanged>(this);
 }
 
 TForm::~TForm()
@@ -120,7 +122,23 @@ TControlPeer* TForm::CreatePeer()
     auto* widget = new FormWidget();
     widget->setAttribute(Qt::WA_QuitOnClose, false);
     auto* peer = new TControlPeer(this, widget, widget->client);
+    if (!FIcon->Empty())
+        widget->setWindowIcon(WindowIconOf(*FIcon));
     return peer;
+}
+
+void TForm::SetIcon(const TIcon* icon)
+{
+    if (icon == FIcon.get())
+        return;
+    TIcon empty;
+    FIcon->Assign(icon ? icon : &empty);
+}
+
+void TForm::IconChanged(TObject*)
+{
+    if (QWidget* w = WidgetOf(this))
+        w->setWindowIcon(WindowIconOf(*FIcon));
 }
 
 void TForm::SetVisible(bool visible)

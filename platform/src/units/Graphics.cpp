@@ -1,12 +1,17 @@
 #include "GraphicsPrivate.h"
 
+#include <GIFImg.h>
 #include <Jpeg.h>
+#include <PngImage.h>
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPixmap>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -256,7 +261,22 @@ QImage ReadPicture(const std::uint8_t* data, std::size_t size, const char* forma
     return image;
 }
 
+QImage Decode(const std::vector<std::uint8_t>& bytes, const char* format, const char* what, const std::string& invalid)
+{
+    return DecodePicture(bytes.data(), bytes.size(), format, what, invalid);
+}
+
 } // namespace
+
+QImage DecodePicture(const std::uint8_t* data, std::size_t size, const char* format, const char* what,
+                     const std::string& invalid)
+{
+    QString error;
+    QImage image = ReadPicture(data, size, format, what, error);
+    if (image.isNull())
+        throw EInvalidGraphic(invalid + (error.isEmpty() ? std::string() : ": " + error.toStdString()));
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
 
 void TBitmap::LoadFromData(const std::vector<std::uint8_t>& bytes)
 {
@@ -291,6 +311,72 @@ void TJPEGImage::LoadFromData(const std::vector<std::uint8_t>& jfif)
     Changed();
 }
 
+void TPngImage::LoadFromData(const std::vector<std::uint8_t>& png)
+{
+    Data().image = Decode(png, "png", "PNG picture", "PNG image is not valid");
+    Changed();
+}
+
+void TGIFImage::LoadFromData(const std::vector<std::uint8_t>& gif)
+{
+    // The reader stops after the first frame: the picture is that frame.
+    Data().image = Decode(gif, "gif", "GIF picture", "GIF image is not valid");
+    Changed();
+}
+
+void TIcon::LoadFromData(const std::vector<std::uint8_t>& ico)
+{
+    // The first image of the directory is the picture; the window icon
+    // takes them all (WindowIconOf).
+    QImage image = Decode(ico, "ico", "Icon", "Icon image is not valid");
+    FStream = ico;
+    Data().image = std::move(image);
+    Changed();
+}
+
+void TIcon::Assign(const TPersistent* source)
+{
+    if (auto* other = dynamic_cast<const TIcon*>(source))
+        FStream = other->FStream;
+    else if (dynamic_cast<const TGraphic*>(source))
+        FStream.clear();
+    TGraphic::Assign(source);
+}
+
+QIcon WindowIconOf(const TIcon& icon)
+{
+    QIcon result;
+    if (icon.Empty())
+        return result;
+    const std::vector<std::uint8_t>& stream = icon.Stream();
+    if (!stream.empty()) {
+        QByteArray bytes =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(stream.data()), static_cast<qsizetype>(stream.size()));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "ico");
+        reader.setAllocationLimit(static_cast<int>(TGraphic::MaxGraphicPixels * 4 / (1024 * 1024)));
+        // A directory may claim thousands of entries: take the first few
+        // sizes, and no more pixels in all than one picture may have.
+        constexpr int kMostSizes = 16;
+        long long pixels = 0;
+        for (int i = 0; i < std::min(reader.imageCount(), kMostSizes); ++i) {
+            if (i > 0 && !reader.jumpToImage(i))
+                break;
+            QImage image = reader.read();
+            if (image.isNull())
+                continue;
+            pixels += static_cast<long long>(image.width()) * image.height();
+            if (pixels > TGraphic::MaxGraphicPixels)
+                break;
+            result.addPixmap(QPixmap::fromImage(image));
+        }
+    }
+    if (result.isNull())
+        result.addPixmap(QPixmap::fromImage(ImageOf(icon)));
+    return result;
+}
+
 void TJPEGImage::Assign(const TPersistent* source)
 {
     if (auto* other = dynamic_cast<const TJPEGImage*>(source))
@@ -314,6 +400,12 @@ std::unique_ptr<TGraphic> CloneGraphic(const TGraphic& graphic)
     std::unique_ptr<TGraphic> copy;
     if (dynamic_cast<const TJPEGImage*>(&graphic))
         copy = std::make_unique<TJPEGImage>();
+    else if (dynamic_cast<const TIcon*>(&graphic))
+        copy = std::make_unique<TIcon>();
+    else if (dynamic_cast<const TPngImage*>(&graphic))
+        copy = std::make_unique<TPngImage>();
+    else if (dynamic_cast<const TGIFImage*>(&graphic))
+        copy = std::make_unique<TGIFImage>();
     else
         copy = std::make_unique<TBitmap>();
     copy->Assign(&graphic);

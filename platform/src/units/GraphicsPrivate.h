@@ -3,6 +3,7 @@
 
 #include <Graphics.h>
 
+#include <QIcon>
 #include <QImage>
 
 struct TGraphicData {
@@ -11,3 +12,13 @@ struct TGraphicData {
 
 inline const QImage& ImageOf(const TGraphic& graphic) { return graphic.Data().image; }
 QColor ToQColor(TColor color);
+
+// A form's window icon: every size of the icon's stream, else its picture.
+QIcon WindowIconOf(const TIcon& icon);
+
+// Decodes a whole picture of one format (empty: by its content), refusing a
+// size over the limits of TGraphic (ERangeError, what names the picture) and
+// throwing EInvalidGraphic(invalid, with the decoder's words) for data it
+// cannot read. ARGB32 if the picture has alpha, else RGB32.
+QImage DecodePicture(const std::uint8_t* data, std::size_t size, const char* format, const char* what,
+                     const std::string& invalid);

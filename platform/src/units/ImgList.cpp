@@ -1,4 +1,5 @@
 #include "GraphicsPrivate.h"
+#include "ImageListStream.h"
 
 #include <ImgList.h>
 
@@ -121,6 +122,66 @@ void TImageList::LoadStrip(const std::vector<std::uint8_t>& png)
     strip.LoadFromData(png);
     FImages = Cut(strip);
     // One change for the whole strip.
+    Change();
+}
+
+namespace {
+
+// A bitmap of the stream, decoded. A 32-bit one is read with its fourth byte
+// as alpha; if that byte is zero throughout, the bitmap has no alpha.
+QImage DecodeStreamBitmap(std::span<const std::uint8_t> bmp, const char* what)
+{
+    imagelist::BmpLayout layout = imagelist::MeasureBmp(bmp, what);
+    const std::string invalid = std::string("Image list stream's ") + what + " is not valid";
+    if (layout.bitCount == 32 && layout.compression == 0) {
+        std::vector<std::uint8_t> declared = imagelist::DeclareAlpha(bmp, layout);
+        QImage image = DecodePicture(declared.data(), declared.size(), "bmp", "Image list bitmap", invalid);
+        bool anyAlpha = false;
+        for (int y = 0; y < image.height() && !anyAlpha; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width() && !anyAlpha; ++x)
+                anyAlpha = qAlpha(line[x]) != 0;
+        }
+        return anyAlpha ? image : image.convertToFormat(QImage::Format_RGB32);
+    }
+    return DecodePicture(bmp.data(), bmp.size(), "bmp", "Image list bitmap", invalid);
+}
+
+} // namespace
+
+void TImageList::LoadFromStream(const std::vector<std::uint8_t>& stream)
+{
+    imagelist::Stream parts = imagelist::Parse(stream);
+    std::vector<std::unique_ptr<TBitmap>> images;
+    if (parts.count > 0) {
+        QImage colour = DecodeStreamBitmap(parts.image, "image bitmap");
+        QImage mask;
+        bool useMask = !parts.mask.empty() && !colour.hasAlphaChannel();
+        if (useMask)
+            mask = DecodeStreamBitmap(parts.mask, "mask bitmap");
+        colour = colour.convertToFormat(QImage::Format_ARGB32);
+        const int perRow = colour.width() / parts.width;
+        images.reserve(static_cast<std::size_t>(parts.count));
+        for (int i = 0; i < parts.count; ++i) {
+            const int left = (i % perRow) * parts.width;
+            const int top = (i / perRow) * parts.height;
+            QImage cell = colour.copy(left, top, parts.width, parts.height);
+            if (useMask)
+                // Set (white) mask pixels are the transparent ones.
+                for (int y = 0; y < cell.height(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(cell.scanLine(y));
+                    for (int x = 0; x < cell.width(); ++x)
+                        if (qGray(mask.pixel(left + x, top + y)) >= 128)
+                            line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), 0);
+                }
+            auto bitmap = std::make_unique<TBitmap>();
+            bitmap->Data().image = std::move(cell);
+            images.push_back(std::move(bitmap));
+        }
+    }
+    FWidth = parts.width;
+    FHeight = parts.height;
+    FImages = std::move(images);
     Change();
 }
 
