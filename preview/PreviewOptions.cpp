@@ -53,6 +53,13 @@ bool ParseBlend(const std::string& text, BlendRequest& blend, std::string& error
     return true;
 }
 
+bool NotEmpty(const std::string& value, const char* complaint, std::string& error)
+{
+    if (value.empty())
+        error = complaint;
+    return !value.empty();
+}
+
 } // namespace
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string& error)
@@ -77,12 +84,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
             options.list = true;
         } else if (!onlyFiles && argument == "--encoding") {
             const std::string* v = value("--encoding");
-            if (!v)
+            if (!v || !NotEmpty(*v, "--encoding needs a code page name", error))
                 return std::nullopt;
-            if (v->empty()) {
-                error = "--encoding needs a code page name";
-                return std::nullopt;
-            }
             options.encoding = *v;
         } else if (!onlyFiles && argument == "--blend") {
             const std::string* v = value("--blend");
@@ -94,12 +97,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
             options.blends.push_back(blend);
         } else if (!onlyFiles && argument == "--screenshot") {
             const std::string* v = value("--screenshot");
-            if (!v)
+            if (!v || !NotEmpty(*v, "--screenshot needs a file name", error))
                 return std::nullopt;
-            if (v->empty()) {
-                error = "--screenshot needs a file name";
-                return std::nullopt;
-            }
             options.screenshot = *v;
         } else if (!onlyFiles && argument.size() > 1 && argument[0] == '-') {
             error = "unknown option '" + argument + "'";

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PictureBytes.h"
+
 #include <QBuffer>
 #include <QImage>
 
@@ -48,15 +50,7 @@ std::string PictureDataHex(const std::string& className, const std::vector<unsig
     for (int i = 0; i < 4; ++i)
         data.push_back(static_cast<unsigned char>(n >> (8 * i)));
     data.insert(data.end(), stream.begin(), stream.end());
-    std::string hex = "{";
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (i % 32 == 0)
-            hex += "\n      ";
-        char two[3];
-        std::snprintf(two, sizeof two, "%02X", data[i]);
-        hex += two;
-    }
-    return hex + "}";
+    return picturebytes::HexBlock(data);
 }
 
 class TTestForm : public TForm {
