@@ -165,7 +165,12 @@ public:
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& hint);
     bool ShowHint() const { return FShowHint; }
+    // Setting it clears ParentShowHint and passes the value on to the
+    // children that follow their parent.
     void SetShowHint(bool value);
+    // ShowHint follows the parent's (on by default, as the class library has it).
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool value);
     // Visible, and every parent up to a top-level window visible too.
     bool Showing() const;
 
@@ -229,6 +234,7 @@ private:
     void ApplyHint();
     void InheritFont();
     void InheritColor();
+    void InheritShowHint();
     friend class TWinControl;
     friend class TControlPeer;
 
@@ -246,6 +252,7 @@ private:
     TAlign FAlign = alNone;
     std::string FHint;
     bool FShowHint = false;
+    bool FParentShowHint = true;
 };
 
 // A control without a window of its own, drawn on its parent.

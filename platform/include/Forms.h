@@ -240,6 +240,9 @@ private:
     // it was last centred with (left, top, right, bottom).
     bool FCentring = false;
     TRect FCentredFrame;
+    // The frame margins the size limits and AutoSize's fit were last
+    // worked out with: the usual frame's until the window manager's is known.
+    TRect FFittedFrame;
 };
 
 // Handles an exception that escaped an event handler instead of the error box.

@@ -152,6 +152,8 @@ void TControl::SetParent(TWinControl* parent)
             InheritFont();
         if (FParentColor)
             InheritColor();
+        if (FParentShowHint)
+            InheritShowHint();
     }
     UpdatePeer();
     if (FAlign != alNone) {
@@ -264,10 +266,34 @@ void TControl::SetHint(const std::string& hint)
 
 void TControl::SetShowHint(bool value)
 {
+    if (!FInheriting)
+        FParentShowHint = false;
     if (value == FShowHint)
         return;
     FShowHint = value;
     ApplyHint();
+    if (auto* self = dynamic_cast<TWinControl*>(this))
+        for (TControl* child : self->FControls)
+            if (child->FParentShowHint)
+                child->InheritShowHint();
+}
+
+void TControl::SetParentShowHint(bool value)
+{
+    if (value == FParentShowHint)
+        return;
+    FParentShowHint = value;
+    if (value && FParent)
+        InheritShowHint();
+}
+
+void TControl::InheritShowHint()
+{
+    if (!FParent)
+        return;
+    FInheriting = true;
+    SetShowHint(FParent->ShowHint());
+    FInheriting = false;
 }
 
 void TControl::ApplyHint()
@@ -519,11 +545,13 @@ namespace {
 // window itself when nothing has it) raises the key events, and once.
 bool HasKeyFocus(const TWinControl* control)
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus) {
-        QWidget* w = WidgetOf(control);
-        return w && w->isWindow();
-    }
+    QWidget* w = WidgetOf(control);
+    if (!w)
+        return false;
+    // The window hands its keys to the widget it keeps the focus in.
+    QWidget* focus = w->window()->focusWidget();
+    if (!focus)
+        return w->isWindow();
     for (QWidget* f = focus; f; f = f->isWindow() ? nullptr : f->parentWidget())
         if (auto* carrier = dynamic_cast<CarrierBase*>(f); carrier && carrier->peer && carrier->peer->Control())
             return carrier->peer->Control() == control;

@@ -386,6 +386,12 @@ void TForm::WndProc(TMessage& message)
     }
     case WM_ACTIVATE:
         TWinControl::WndProc(message);
+        // The window manager may have framed the window without moving it:
+        // the form's bounds are its frame.
+        if (Visible()) {
+            BoundsFromPeer();
+            KeepCentred();
+        }
         if (message.WParam != WA_INACTIVE && Visible())
             Activated();
         return;
@@ -508,6 +514,16 @@ void TForm::BoundsFromPeer()
     QRect g = w->geometry();
     StoreBounds(g.x() - m.left(), g.y() - m.top(), g.width() + m.left() + m.right(), g.height() + m.top() + m.bottom());
     Realign();
+    // The window manager's frame is known now: the limits on the outer size,
+    // and a client area fitted to the controls, are worked out again with it.
+    if (const TRect frame = MarginsRect(m); frame != FFittedFrame) {
+        FFittedFrame = frame;
+        const bool centring = FCentring;
+        ApplySizeLimits();
+        if (FAutoSize)
+            FitToControls();
+        FCentring = centring;
+    }
 }
 
 TPoint TForm::ClientOrigin() const
@@ -793,6 +809,8 @@ void TForm::KeepCentred()
     if (frame == FCentredFrame)
         return;
     FCentredFrame = frame;
+    // The outer size with the frame the window has now.
+    BoundsFromPeer();
     const TPoint at = CentredPosition();
     if (at.X != FLeft || at.Y != FTop) {
         TWinControl::SetBounds(at.X, at.Y, FWidth, FHeight);
