@@ -729,8 +729,10 @@ void TForm::FitToControls()
     }
     if (!any)
         return;
-    SetClientWidth(right);
-    SetClientHeight(bottom);
+    // From the frame, not from the client area: a window not shown yet has
+    // not laid its client area out.
+    const QMargins m = FrameOf(this);
+    SetBounds(FLeft, FTop, right + m.left() + m.right(), bottom + m.top() + m.bottom() + MenuBarHeight());
 }
 
 void TForm::SetCursor(TCursor value)
