@@ -98,6 +98,22 @@ private:
 
 using TNotifyEvent = TMethod<void(TObject* Sender)>;
 
+// A 16-bit unsigned number, as key codes are.
+using Word = unsigned short;
+
+// The modifier keys and mouse buttons held down while a key or button event
+// happened: an OR of the flags below.
+enum TShiftStateFlag : unsigned {
+    ssShift = 1u << 0,
+    ssAlt = 1u << 1,
+    ssCtrl = 1u << 2,
+    ssLeft = 1u << 3,
+    ssRight = 1u << 4,
+    ssMiddle = 1u << 5,
+    ssDouble = 1u << 6,
+};
+using TShiftState = unsigned;
+
 enum TOperation { opInsert, opRemove };
 
 enum TComponentStateFlag : unsigned {

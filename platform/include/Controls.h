@@ -20,6 +20,86 @@ using TWndMethod = TMethod<void(TMessage& Message)>;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+// A mouse pointer shape: crDefault leaves the pointer to the window's kind,
+// the others are the class library's standard shapes.
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
+constexpr TCursor crMultiDrag = -16;
+constexpr TCursor crSQLWait = -17;
+constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
+constexpr TCursor crHelp = -20;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+constexpr TCursor crSize = crSizeAll;
+
+// How a modal form (or a dialog's button) ended: 0 while it has not.
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+constexpr TModalResult mrClose = 8;
+constexpr TModalResult mrHelp = 9;
+constexpr TModalResult mrTryAgain = 10;
+constexpr TModalResult mrContinue = 11;
+constexpr TModalResult mrAll = 12;
+constexpr TModalResult mrNoToAll = 13;
+constexpr TModalResult mrYesToAll = 14;
+
+// Keys: Key is the virtual key code (VK_...); a handler that sets it to 0
+// keeps the key from the control. A key press carries the character typed;
+// a handler may change it, or set it to 0 to keep it from the control.
+using TKeyEvent = TMethod<void(TObject* Sender, Word& Key, TShiftState Shift)>;
+using TKeyPressEvent = TMethod<void(TObject* Sender, char& Key)>;
+
+// Limits on a control's size, in pixels; 0 is no limit. A limit below 0
+// raises ERangeError. A maximum below the minimum lowers the minimum, a
+// minimum above the maximum raises the maximum.
+class TSizeConstraints : public TPersistent {
+public:
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
+    int MaxWidth() const { return FMaxWidth; }
+    int MaxHeight() const { return FMaxHeight; }
+    void SetMinWidth(int value);
+    void SetMinHeight(int value);
+    void SetMaxWidth(int value);
+    void SetMaxHeight(int value);
+    // The size held within the limits.
+    int ClampWidth(int width) const;
+    int ClampHeight(int height) const;
+    void Assign(const TPersistent* source) override;
+
+    TNotifyEvent OnChange;
+
+private:
+    void SetLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
+    static void Check(int value);
+    int FMinWidth = 0;
+    int FMinHeight = 0;
+    int FMaxWidth = 0;
+    int FMaxHeight = 0;
+};
+
 // A control has a parent (where it is shown) apart from its owner (who frees
 // it). Every event the toolkit delivers to the control's widget becomes one
 // TMessage and goes through WindowProc, whose default is WndProc; WndProc
@@ -85,7 +165,12 @@ public:
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& hint);
     bool ShowHint() const { return FShowHint; }
+    // Setting it clears ParentShowHint and passes the value on to the
+    // children that follow their parent.
     void SetShowHint(bool value);
+    // ShowHint follows the parent's (on by default, as the class library has it).
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool value);
     // Visible, and every parent up to a top-level window visible too.
     bool Showing() const;
 
@@ -149,6 +234,7 @@ private:
     void ApplyHint();
     void InheritFont();
     void InheritColor();
+    void InheritShowHint();
     friend class TWinControl;
     friend class TControlPeer;
 
@@ -166,6 +252,7 @@ private:
     TAlign FAlign = alNone;
     std::string FHint;
     bool FShowHint = false;
+    bool FParentShowHint = true;
 };
 
 // A control without a window of its own, drawn on its parent.
@@ -219,11 +306,30 @@ public:
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
+    // Raised for the control that has the focus, after its form's own when
+    // the form's KeyPreview is set. An exception escaping one of them goes to
+    // the application's error box, and the key is handled as usual.
+    TKeyEvent OnKeyDown;
+    // The character a key makes (ASCII only, control characters included:
+    // #13 for Enter, #27 for Escape, #8 for Backspace, #1 for Ctrl+A).
+    TKeyPressEvent OnKeyPress;
+    TKeyEvent OnKeyUp;
 
     // Arranges the children whose Align is not alNone.
     void Realign();
 
+    // Raises the key events for a key that came to this control with the
+    // focus: its form's first when the form previews keys, then its own.
+    // Each returns true if a handler took the key (set it to 0).
+    bool DoKeyDown(Word& key, TShiftState shift);
+    bool DoKeyPress(char& key);
+    bool DoKeyUp(Word& key, TShiftState shift);
+    void WndProc(TMessage& message) override;
+
 protected:
+    // Whether this window sees the keys of its controls first (a form with
+    // KeyPreview set).
+    virtual bool PreviewsKeys() const { return false; }
     TControlPeer* CreatePeer() override;
     void UpdatePeer() override;
     // Creates the window, registers its handle and creates the children's.

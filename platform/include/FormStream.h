@@ -51,8 +51,14 @@ struct TPublishedMember {
     bool (*Store)(void* instance, TComponent* component) = nullptr;
     // Field: the class the field is declared for.
     const std::type_info* FieldType = nullptr;
-    // Method: the method bound to the instance, as an event handler.
+    // Method: the method bound to the instance, as an event handler; only
+    // for a handler of TNotifyEvent's shape, null for the others.
     TNotifyEvent (*Bind)(void* instance) = nullptr;
+    // Method: the event type the handler fits (TNotifyEvent, TCloseEvent,
+    // TKeyEvent, ...: the TMethod of its parameters), and what stores the
+    // method bound to the instance into an event of exactly that type.
+    const std::type_info* EventType = nullptr;
+    void (*BindTo)(void* instance, void* event) = nullptr;
 };
 
 // A published member of the form class T; only a table of T accepts it.
@@ -76,11 +82,12 @@ struct FieldTraits<C* T::*> {
 
 template <class M>
 struct MethodTraits {
-    static_assert(kNever<M>, "a published method is an event handler: void Handler(TObject* Sender)");
+    static_assert(kNever<M>, "a published method is an event handler: void Handler(TObject* Sender, ...)");
 };
-template <class T>
-struct MethodTraits<void (T::*)(TObject*)> {
+template <class T, class... Args>
+struct MethodTraits<void (T::*)(TObject*, Args...)> {
     using Class = T;
+    using Event = TMethod<void(TObject*, Args...)>;
 };
 
 template <auto Member>
@@ -101,6 +108,14 @@ TNotifyEvent BindMethod(void* instance)
     return TNotifyEvent::Bind<Member>(static_cast<T*>(instance));
 }
 
+template <auto Member>
+void BindMethodTo(void* instance, void* event)
+{
+    using Traits = MethodTraits<decltype(Member)>;
+    *static_cast<typename Traits::Event*>(event) =
+        Traits::Event::template Bind<Member>(static_cast<typename Traits::Class*>(instance));
+}
+
 } // namespace formstream_detail
 
 // A component field the layout fills: the object of the same name, which
@@ -119,15 +134,22 @@ TPublishedMemberOf<typename formstream_detail::FieldTraits<decltype(Member)>::Cl
     return member;
 }
 
-// An event handler the layout may name (`OnClick = N4Click`).
+// An event handler the layout may name (`OnClick = N4Click`): a method
+// `void Handler(TObject* Sender, ...)` whose parameters after Sender are
+// those of the event it is bound to (`OnClose = FormClose` with
+// `void FormClose(TObject* Sender, TCloseAction& Action)`).
 template <auto Member>
 TPublishedMemberOf<typename formstream_detail::MethodTraits<decltype(Member)>::Class> Method(const char* name)
 {
     using T = typename formstream_detail::MethodTraits<decltype(Member)>::Class;
     TPublishedMemberOf<T> member;
     member.Name = name;
+    using Event = typename formstream_detail::MethodTraits<decltype(Member)>::Event;
     member.Kind = TPublishedMember::pmMethod;
-    member.Bind = &formstream_detail::BindMethod<Member>;
+    if constexpr (std::is_same_v<Event, TNotifyEvent>)
+        member.Bind = &formstream_detail::BindMethod<Member>;
+    member.EventType = &typeid(Event);
+    member.BindTo = &formstream_detail::BindMethodTo<Member>;
     return member;
 }
 

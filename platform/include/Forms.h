@@ -9,6 +9,43 @@
 class TBitmap;
 class TMainMenu;
 
+// Where a form's window goes when it is first shown: where the layout or the
+// program put it (poDesigned), where the window system chooses, position or
+// size or both (poDefault...), or centred on the screen it is on, on the
+// whole desktop, on the application's main form or on the form that owns it.
+enum TPosition {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter,
+};
+
+// A form's frame: none, fixed, sizeable, a dialog's (fixed, no minimise or
+// maximise button), a tool window's thin one, fixed or sizeable.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
+// The buttons of a form's caption: an OR of these.
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+using TBorderIcons = unsigned;
+
+// fsStayOnTop keeps the window above the program's other windows and those
+// of other programs. The stand-in has no multiple-document frame: fsMDIForm
+// and fsMDIChild forms are ordinary windows.
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+// What closing a form does (OnClose may change it): nothing, hide the form,
+// free it once the event at hand is handled, or minimise it.
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TCloseEvent = TMethod<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = TMethod<void(TObject* Sender, bool& CanClose)>;
+
 // A top-level window. Left, Top, Width and Height are its outer frame on
 // screen; the client area is what lies inside the frame, caption and menu.
 class TForm : public TWinControl {
@@ -19,9 +56,59 @@ public:
     void SetVisible(bool visible) override;
     // Shows the window and activates it.
     void Show() { SetVisible(true); }
-    // Hides the window; closing the main form ends the application.
+    // Asks OnCloseQuery, then raises OnClose and does what its Action says:
+    // by default the form is hidden, and closing the main form ends the
+    // application. A modal form instead ends ShowModal with mrCancel.
+    // Closing the window by its frame (the window manager's close button,
+    // Alt+F4) calls Close.
     void Close();
+    // OnCloseQuery's answer: true unless a handler refused.
+    bool CloseQuery();
     bool Active() const;
+
+    // Shows the form modally: the program's other windows take no input
+    // until it closes. Returns once ModalResult is set to a value other
+    // than mrNone (and OnCloseQuery agrees), hiding the form; closing it by
+    // its frame or with Close gives mrCancel. Raises EInvalidOperation for a
+    // form that is already visible.
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return FModalResult; }
+    // Setting a value other than mrNone ends a ShowModal in progress.
+    void SetModalResult(TModalResult value);
+
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition value) { FPosition = value; }
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle value);
+    TBorderIcons BorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons value);
+    TFormStyle FormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle value);
+    // What the window shows as now (the window manager may change it).
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState value);
+    // The whole window drawn translucent, with AlphaBlendValue as its
+    // opacity (0 invisible, 255 opaque), through the window services'
+    // layered style: its extended style carries WS_EX_LAYERED while
+    // AlphaBlend is set. AlphaBlendValue outside 0 to 255 raises ERangeError.
+    bool AlphaBlend() const { return FAlphaBlend; }
+    void SetAlphaBlend(bool value);
+    int AlphaBlendValue() const { return FAlphaBlendValue; }
+    void SetAlphaBlendValue(int value);
+    // The form's OnKeyDown, OnKeyPress and OnKeyUp see the keys of its
+    // controls before the control with the focus does.
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool value) { FKeyPreview = value; }
+    // The client area fits the visible controls: as wide and high as the
+    // furthest right and bottom edges among them. It is fitted when set, when
+    // the layout is read and when the form is shown.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool value);
+    // The pointer over the form's client area.
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor value);
+    // Limits on the form's outer size, for the program and the user alike.
+    TSizeConstraints* Constraints() const { return FConstraints.get(); }
 
     bool AutoScroll() const { return FAutoScroll; }
     void SetAutoScroll(bool value) { FAutoScroll = value; }
@@ -55,6 +142,8 @@ public:
     int ClientWidth() const override;
     int ClientHeight() const override;
     void WndProc(TMessage& message) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void Loaded() override;
     void Notification(TComponent* component, TOperation operation) override;
 
     // The window system raises these events, not the program's code: an
@@ -68,9 +157,20 @@ public:
     TNotifyEvent OnDeactivate;
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
+    // Raised once the form's layout is read (fields filled, events bound,
+    // every component's Loaded run), inside the form class's constructor:
+    // what the constructor does after reading its layout comes later.
     TNotifyEvent OnCreate;
     // Raised while the form is destroyed, before any component is freed.
     TNotifyEvent OnDestroy;
+    // Close asks OnCloseQuery first (CanClose false keeps the form open),
+    // then raises OnClose, whose Action says what happens next.
+    TCloseQueryEvent OnCloseQuery;
+    TCloseEvent OnClose;
+
+    // Raises OnCreate, guarded as the events above. The layout reader calls
+    // it; a form built in code may call it once its controls are made.
+    void DoCreate();
 
     // The form of the program that has the focus, or null.
     static TForm* ActiveForm();
@@ -79,6 +179,7 @@ protected:
     bool IsTopLevel() const override { return true; }
     LONG DefaultExStyle() const override { return WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE; }
     TControlPeer* CreatePeer() override;
+    void CreateHandle() override;
     void ApplyBounds() override;
     void BoundsFromPeer() override;
     void ColorChanged() override;
@@ -88,6 +189,7 @@ protected:
     void Activated();
     // Raises OnDestroy while the program's form class is still whole.
     void BeforeDestruction() override;
+    bool PreviewsKeys() const override { return FKeyPreview; }
 
 private:
     int MenuBarHeight() const;
@@ -95,6 +197,24 @@ private:
     void DoDestroy();
     // On show: the focus goes to ActiveControl, else to the first tab stop.
     void FocusFirstControl();
+    // The window flags of the frame, buttons and style, put on the window.
+    void ApplyWindowFlags();
+    // The size limits (constraints, fixed frames) put on the window.
+    void ApplySizeLimits();
+    void ApplyAlphaBlend();
+    void ConstraintsChanged(TObject*);
+    // Places the window on its first show, as Position says; then centres
+    // it again while the frame's size changes.
+    void PlaceForShow();
+    void KeepCentred();
+    // The outer frame at the centre of what Position centres on.
+    TPoint CentredPosition() const;
+    // Fits the client area to the controls, for AutoSize.
+    void FitToControls();
+    // The end of a modal show: OnCloseQuery and OnClose; false if refused.
+    bool CloseModal();
+    // Frees the form once the event at hand is handled (caFree).
+    void Release();
 
     bool FAutoScroll = true;
     TMainMenu* FMenu = nullptr;
@@ -105,6 +225,31 @@ private:
     bool FDestroyRaised = false;
     std::unique_ptr<TIcon> FIcon;
     void IconChanged(TObject* Sender);
+    TPosition FPosition = poDesigned;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
+    TFormStyle FFormStyle = fsNormal;
+    // Until the window exists; then the window holds its state.
+    TWindowState FWindowState = wsNormal;
+    bool FAlphaBlend = false;
+    int FAlphaBlendValue = 255;
+    bool FKeyPreview = false;
+    bool FAutoSize = false;
+    TCursor FCursor = crDefault;
+    std::unique_ptr<TSizeConstraints> FConstraints;
+    TModalResult FModalResult = mrNone;
+    bool FModal = false;
+    // Position is applied on the first show only.
+    bool FShownOnce = false;
+    // A Position that centres keeps the window centred while the window
+    // manager's frame around it changes, from the first show until the
+    // program places the form or hides it. FCentredFrame: the frame margins
+    // it was last centred with (left, top, right, bottom).
+    bool FCentring = false;
+    TRect FCentredFrame;
+    // The frame margins the size limits and AutoSize's fit were last
+    // worked out with: the usual frame's until the window manager's is known.
+    TRect FFittedFrame;
 };
 
 // Handles an exception that escaped an event handler instead of the error box.

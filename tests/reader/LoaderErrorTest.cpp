@@ -129,7 +129,7 @@ const std::vector<BadLayout>& Cases()
          {"property 'BevelOuter' of Panel1 (TPanel) has no value 'bvSideways'", "bvNone, bvLowered, bvRaised, bvSpace"}},
         {"EnumGivenAnInteger", Form("  object Panel1: TPanel\n    Align = 2\n  end\n"), 5, 13,
          {"expects one of alNone, alTop", "found an integer"}},
-        {"ColourUnknown", Form("  Color = clSkyBlue\n"), 4, 11, {"has no colour 'clSkyBlue'"}},
+        {"ColourUnknown", Form("  Color = clSkyBlu\n"), 4, 11, {"has no colour 'clSkyBlu'"}},
         {"ColourGivenAString", Form("  Color = 'clRed'\n"), 4, 11, {"expects a colour name or a number, found a string"}},
         {"SetElementUnknown", Form("  Font.Style = [fsBold, fsFat]\n"), 4, 16,
          {"property 'Font.Style' of Form1 (TBadForm) has no element 'fsFat'", "fsBold, fsItalic"}},
@@ -358,8 +358,21 @@ const std::vector<BadLayout>& RootCases()
               "  DoubleBuffered = True\n  AutoScroll = True\n  PixelsPerInch = 120\n  TextHeight = 20\n"
               "  OldCreateOrder = True\n  Tag = 9\n  OnResize = FormActivate\n  Menu = MainMenu1\n"
               "  Icon.Data = {" + Hex(picturebytes::Ico({SmallIcon()})) + "}\n"
+              "  ActiveControl = Panel1\n  AlphaBlend = True\n  AlphaBlendValue = 100\n  AutoSize = True\n"
+              "  BorderIcons = [biHelp]\n  BorderStyle = bsDialog\n  Constraints.MinWidth = 320\n"
+              "  Constraints.MaxHeight = 150\n  Cursor = crHourGlass\n  FormStyle = fsStayOnTop\n"
+              "  KeyPreview = True\n  Position = poScreenCenter\n  WindowState = wsMaximized\n  Hint = 'h'\n"
+              "  ShowHint = True\n"
               "  object MainMenu1: TMainMenu\n  end\n  object Panel1: TPanel\n    Width = 'wide'\n  end\n"),
-         29, 13, {"property 'Width' of Panel1 (TPanel) expects an integer"}},
+         44, 13, {"property 'Width' of Panel1 (TPanel) expects an integer"}},
+        {"HandlerOfAnotherShape", Form("  OnClose = FormActivate\n"), 4, 13,
+         {"property 'OnClose' of Form1 (TBadForm) names method 'FormActivate' of TBadForm, whose parameters do not "
+          "fit the event"}},
+        {"AlphaBlendValueOver255", Form("  AlphaBlend = True\n  AlphaBlendValue = 256\n"), 5, 21,
+         {"could not be set: AlphaBlendValue out of range: 256 (0 to 255)"}},
+        {"NegativeConstraint", Form("  Constraints.MinWidth = -1\n"), 4, 26, {"Size limit out of range: -1"}},
+        {"StaticTextBorderStyleOnAForm", Form("  BorderStyle = sbsSingle\n"), 4, 17,
+         {"has no value 'sbsSingle'", "bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin"}},
         {"FormPropertiesPutBackAfterAnAbsurdValue",
          Form("  Width = 300\n  Font.Size = 20\n  object Grid1: TStringGrid\n    RowCount = 2147483647\n  end\n"), 7, 16,
          {"Grid too large"}},
@@ -381,7 +394,16 @@ std::string FormState(TBadForm& form)
            std::to_string(form.PixelsPerInch()) + " textHeight " + std::to_string(form.TextHeight()) +
            " oldCreateOrder " + std::to_string(form.OldCreateOrder()) + " tag " + std::to_string(form.Tag()) +
            " onResize " + std::to_string(form.OnResize.Assigned()) + " icon " + std::to_string(form.Icon()->Width()) +
-           "x" + std::to_string(form.Icon()->Height()) + " " + std::to_string(form.Icon()->Stream().size());
+           "x" + std::to_string(form.Icon()->Height()) + " " + std::to_string(form.Icon()->Stream().size()) +
+           " hint '" + form.Hint() + "' " +
+           std::to_string(form.ShowHint()) + " position " + std::to_string(form.Position()) + " border " +
+           std::to_string(form.BorderStyle()) + " " + std::to_string(form.BorderIcons()) + " style " +
+           std::to_string(form.FormStyle()) + " state " + std::to_string(form.WindowState()) + " alpha " +
+           std::to_string(form.AlphaBlend()) + " " + std::to_string(form.AlphaBlendValue()) + " keyPreview " +
+           std::to_string(form.KeyPreview()) + " autoSize " + std::to_string(form.AutoSize()) + " cursor " +
+           std::to_string(form.Cursor()) + " constraints " + std::to_string(form.Constraints()->MinWidth()) + " " +
+           std::to_string(form.Constraints()->MaxHeight()) + " activeControl " +
+           std::to_string(form.ActiveControl() != nullptr);
 }
 
 class LoaderErrors : public ::testing::TestWithParam<BadLayout> {};
@@ -565,12 +587,14 @@ TEST(LoaderRootProperties, ThePutBackCaseSetsEveryPropertyTheRegistryGivesTheFor
 {
     // Left out of the case on purpose: the designer's notes, which change
     // nothing on the form, and what comes back the same way as one it sets
-    // (ClientHeight as ClientWidth, every event as OnActivate and OnResize).
+    // (ClientHeight as ClientWidth, every event as OnActivate and OnResize,
+    // whatever its parameters).
     const std::set<std::string> leftOut = {
         "DesignSize",    "ExplicitLeft",   "ExplicitTop",      "ExplicitWidth",  "ExplicitHeight",
         "DesignTimePPI", "LCLVersion",     "BorderSpacing",    "AnchorSideLeft", "AnchorSideTop",
         "AnchorSideRight", "AnchorSideBottom", "ChildSizing",  "ClientHeight",   "OnClick",
-        "OnDeactivate",  "OnShow",         "OnHide",           "OnCreate",       "OnDestroy"};
+        "OnDeactivate",  "OnShow",         "OnHide",           "OnCreate",       "OnDestroy",
+        "OnClose",       "OnCloseQuery",   "OnKeyDown",        "OnKeyPress",     "OnKeyUp"};
     const std::string& text = RootCases().front().text;
     const formstream::ClassInfo* form = formstream::FindClass("TForm");
     ASSERT_NE(form, nullptr);

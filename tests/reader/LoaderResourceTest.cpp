@@ -27,7 +27,12 @@ public:
     }
     TPanel* panelAtConstruction = nullptr;
 
-    void FormCreate(TObject*) { ++created; }
+    void FormCreate(TObject*)
+    {
+        ++created;
+        panelAtCreate = Panel1;
+    }
+    TPanel* panelAtCreate = nullptr;
 
     static const TPublished<TEmbeddedForm>& Published()
     {
@@ -85,9 +90,10 @@ TEST(EmbeddedResources, AFormClassBuildsItselfFromItsLayoutInItsConstructor)
     EXPECT_EQ(form.panelAtConstruction, form.Panel1);
     EXPECT_EQ(form.Panel1->Parent(), &form);
     EXPECT_EQ(form.Panel1->BoundsRect(), Bounds(2, 3, 40, 30));
-    // Bound, not raised: raising OnCreate is the form's business.
+    // Bound, and raised once the layout is read, inside the constructor.
     EXPECT_EQ(form.OnCreate, TNotifyEvent::Bind<&TEmbeddedForm::FormCreate>(&form));
-    EXPECT_EQ(form.created, 0);
+    EXPECT_EQ(form.created, 1);
+    EXPECT_EQ(form.panelAtCreate, form.Panel1);
 }
 
 TEST(EmbeddedResources, AFormWhoseLayoutIsMissingIsNotMade)

@@ -205,7 +205,7 @@ TEST(TolerantReading, AFormClassKeepsItsBindingsAndFieldsWhereTheyFit)
     ReadComponentFromText("object ToolForm: TToolForm\n  OnCreate = FormCreate\n  OnShow = FormShow\n"
                           "  object Label1: TLabel\n  end\n  object Panel1: TPanel\n  end\nend\n",
                           &form, TToolForm::Published(), options);
-    form.OnCreate(&form);
+    // Bound, and raised once the layout is read.
     EXPECT_EQ(form.Creates, 1);
     EXPECT_FALSE(form.OnShow.Assigned());
     EXPECT_EQ(form.Label1, nullptr);

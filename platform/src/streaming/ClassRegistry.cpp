@@ -215,8 +215,59 @@ Registry::Registry()
     // The form: Left, Top, Width and Height are its outer frame (TForm's
     // SetBounds). Visible is left out on purpose: the stand-in would show
     // the window while the form is still being built.
+    static constexpr Ident kPositions[] = {
+        {"poDesigned", poDesigned},         {"poDefault", poDefault},
+        {"poDefaultPosOnly", poDefaultPosOnly}, {"poDefaultSizeOnly", poDefaultSizeOnly},
+        {"poScreenCenter", poScreenCenter}, {"poDesktopCenter", poDesktopCenter},
+        {"poMainFormCenter", poMainFormCenter}, {"poOwnerFormCenter", poOwnerFormCenter},
+    };
+    static constexpr Ident kFormBorderStyles[] = {{"bsNone", bsNone},         {"bsSingle", bsSingle},
+                                                  {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog},
+                                                  {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}};
+    static constexpr Ident kBorderIcons[] = {{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize},
+                                             {"biMaximize", biMaximize},     {"biHelp", biHelp}};
+    static constexpr Ident kFormStyles[] = {{"fsNormal", fsNormal}, {"fsMDIChild", fsMDIChild},
+                                            {"fsMDIForm", fsMDIForm}, {"fsStayOnTop", fsStayOnTop}};
+    static constexpr Ident kWindowStates[] = {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized},
+                                              {"wsMaximized", wsMaximized}};
+    static constexpr Ident kCursors[] = {
+        {"crDefault", crDefault},     {"crNone", crNone},         {"crArrow", crArrow},
+        {"crCross", crCross},         {"crIBeam", crIBeam},       {"crSize", crSize},
+        {"crSizeNESW", crSizeNESW},   {"crSizeNS", crSizeNS},     {"crSizeNWSE", crSizeNWSE},
+        {"crSizeWE", crSizeWE},       {"crUpArrow", crUpArrow},   {"crHourGlass", crHourGlass},
+        {"crDrag", crDrag},           {"crNoDrop", crNoDrop},     {"crHSplit", crHSplit},
+        {"crVSplit", crVSplit},       {"crMultiDrag", crMultiDrag}, {"crSQLWait", crSQLWait},
+        {"crNo", crNo},               {"crAppStart", crAppStart}, {"crHelp", crHelp},
+        {"crHandPoint", crHandPoint}, {"crSizeAll", crSizeAll},
+    };
+    const ClassInfo& constraints = Abstract<TSizeConstraints>("TSizeConstraints", nullptr,
+        {
+            Int<&TSizeConstraints::SetMaxHeight>("MaxHeight"),
+            Int<&TSizeConstraints::SetMaxWidth>("MaxWidth"),
+            Int<&TSizeConstraints::SetMinHeight>("MinHeight"),
+            Int<&TSizeConstraints::SetMinWidth>("MinWidth"),
+        });
     Component<TForm>("TForm", winControl,
         {
+            Reference<&TForm::SetActiveControl>("ActiveControl"),
+            Bool<&TForm::SetAlphaBlend>("AlphaBlend"),
+            Int<&TForm::SetAlphaBlendValue>("AlphaBlendValue"),
+            Bool<&TForm::SetAutoSize>("AutoSize"),
+            SetOf<&TForm::SetBorderIcons>("BorderIcons", kBorderIcons),
+            Enum<&TForm::SetBorderStyle>("BorderStyle", kFormBorderStyles),
+            Object<&TForm::Constraints>("Constraints", constraints),
+            Enum<&TForm::SetCursor>("Cursor", kCursors),
+            Enum<&TForm::SetFormStyle>("FormStyle", kFormStyles),
+            Bool<&TForm::SetKeyPreview>("KeyPreview"),
+            Enum<&TForm::SetPosition>("Position", kPositions),
+            Enum<&TForm::SetWindowState>("WindowState", kWindowStates),
+            hint,
+            showHint,
+            Event<&TForm::OnClose>("OnClose"),
+            Event<&TForm::OnCloseQuery>("OnCloseQuery"),
+            Event<&TWinControl::OnKeyDown>("OnKeyDown"),
+            Event<&TWinControl::OnKeyPress>("OnKeyPress"),
+            Event<&TWinControl::OnKeyUp>("OnKeyUp"),
             caption,
             Int<&TControl::SetClientWidth>("ClientWidth"),
             Int<&TControl::SetClientHeight>("ClientHeight"),

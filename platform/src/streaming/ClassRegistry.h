@@ -18,6 +18,16 @@ namespace formstream {
 struct ClassInfo;
 struct PropertyInfo;
 
+// An event of some object, whatever its handler's parameters: the TMethod it
+// is (TNotifyEvent, TCloseEvent, ...) and where it lies. Every TMethod is an
+// object pointer and a function pointer, trivially copied, so the loader can
+// keep an event's old value as bytes and put it back.
+struct EventSlot {
+    void* event = nullptr;
+    const std::type_info* type = nullptr;
+};
+inline constexpr std::size_t kEventSize = sizeof(TNotifyEvent);
+
 // What a property may ask of the read in progress; the loader implements it.
 class Reader {
 public:
@@ -27,8 +37,8 @@ public:
     [[noreturn]] void Fail(formtext::Position pos, std::string_view what) { throw PropertyError(pos, what); }
     virtual EReadError PropertyError(formtext::Position pos, std::string_view what) const = 0;
     // Binds slot, an event of object, to the form's published method that
-    // the value names.
-    virtual void BindEvent(TPersistent* object, TNotifyEvent& slot, const formtext::Value& value) = 0;
+    // the value names; the method must fit the event's type.
+    virtual void BindEvent(TPersistent* object, const EventSlot& slot, const formtext::Value& value) = 0;
     // Sets the component reference the value names once the whole layout
     // is read (it may name a component further down).
     virtual void AddReference(TPersistent* object, const formtext::Value& value, const PropertyInfo& property) = 0;

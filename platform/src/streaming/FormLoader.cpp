@@ -15,6 +15,8 @@
 #include <Menus.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +92,8 @@ struct RootControlState {
     TFont font;
     bool parentFont = false;
     bool enabled = true;
+    std::string hint;
+    bool showHint = false;
 };
 
 struct RootFormState {
@@ -99,6 +103,18 @@ struct RootFormState {
     int textHeight = 0;
     bool oldCreateOrder = false;
     TIcon icon;
+    TWinControl* activeControl = nullptr;
+    TPosition position = poDesigned;
+    TFormBorderStyle borderStyle = bsSizeable;
+    TBorderIcons borderIcons = 0;
+    TFormStyle formStyle = fsNormal;
+    TWindowState windowState = wsNormal;
+    bool alphaBlend = false;
+    int alphaBlendValue = 255;
+    bool keyPreview = false;
+    bool autoSize = false;
+    TCursor cursor = crDefault;
+    TSizeConstraints constraints;
 };
 
 // What a layout may change on the root it reads into, kept so that a failed
@@ -121,6 +137,8 @@ public:
             c.font.Assign(control->Font());
             c.parentFont = control->ParentFont();
             c.enabled = control->Enabled();
+            c.hint = control->Hint();
+            c.showHint = control->ShowHint();
         }
         if (auto* win = dynamic_cast<TWinControl*>(root))
             FDoubleBuffered = win->DoubleBuffered();
@@ -133,6 +151,18 @@ public:
             f.textHeight = form->TextHeight();
             f.oldCreateOrder = form->OldCreateOrder();
             f.icon.Assign(form->Icon());
+            f.activeControl = form->ActiveControl();
+            f.position = form->Position();
+            f.borderStyle = form->BorderStyle();
+            f.borderIcons = form->BorderIcons();
+            f.formStyle = form->FormStyle();
+            f.windowState = form->WindowState();
+            f.alphaBlend = form->AlphaBlend();
+            f.alphaBlendValue = form->AlphaBlendValue();
+            f.keyPreview = form->KeyPreview();
+            f.autoSize = form->AutoSize();
+            f.cursor = form->Cursor();
+            f.constraints.Assign(form->Constraints());
         }
     }
 
@@ -142,6 +172,9 @@ public:
     void Restore() noexcept
     {
         FRoot->SetTag(FTag);
+        // The limits first, so that they do not hold the bounds put back below.
+        if (auto* form = dynamic_cast<TForm*>(FRoot); form && FForm)
+            form->Constraints()->Assign(&FForm->constraints);
         if (auto* control = dynamic_cast<TControl*>(FRoot); control && FControl) {
             const RootControlState& c = *FControl;
             TNotifyEvent onResize = control->OnResize;
@@ -158,6 +191,8 @@ public:
             control->SetColor(c.color);
             control->SetParentColor(c.parentColor);
             control->SetEnabled(c.enabled);
+            control->SetHint(c.hint);
+            control->SetShowHint(c.showHint);
         }
         if (auto* win = dynamic_cast<TWinControl*>(FRoot))
             win->SetDoubleBuffered(FDoubleBuffered);
@@ -169,6 +204,22 @@ public:
             form->SetTextHeight(f.textHeight);
             form->SetOldCreateOrder(f.oldCreateOrder);
             form->SetIcon(&f.icon);
+            form->SetPosition(f.position);
+            form->SetBorderStyle(f.borderStyle);
+            form->SetBorderIcons(f.borderIcons);
+            form->SetFormStyle(f.formStyle);
+            form->SetWindowState(f.windowState);
+            form->SetAlphaBlend(f.alphaBlend);
+            form->SetAlphaBlendValue(f.alphaBlendValue);
+            form->SetKeyPreview(f.keyPreview);
+            form->SetAutoSize(f.autoSize);
+            form->SetCursor(f.cursor);
+            try {
+                form->SetActiveControl(f.activeControl);
+            } catch (const Exception&) {
+                // It could take the focus before; without it the form focuses its first control.
+                form->SetActiveControl(nullptr);
+            }
         }
     }
 
@@ -248,7 +299,7 @@ public:
         for (const TPublishedTable::TFound& field : FFilled)
             field.Member->Store(field.Instance, nullptr);
         for (auto it = FRootEvents.rbegin(); it != FRootEvents.rend(); ++it)
-            *it->slot = it->old;
+            std::memcpy(it->slot, it->old.data(), formstream::kEventSize);
         // Before anything is freed: the tolerant mode may have read one of
         // the components made here again as inherited.
         for (TComponent* c : FReused)
@@ -270,7 +321,7 @@ public:
         return PropertyError(pos, FPropertyName, *FObject, what);
     }
 
-    void BindEvent(TPersistent* object, TNotifyEvent& slot, const Value& value) override
+    void BindEvent(TPersistent* object, const formstream::EventSlot& slot, const Value& value) override
     {
         if (value.kind != Value::Kind::Identifier)
             Fail(value.pos, "expects the name of a method of " + FTable.ClassName() + ", found " +
@@ -284,9 +335,21 @@ public:
             }
             Fail(value.pos, "names method " + Quote(value.text) + ", which " + FTable.ClassName() + " does not publish");
         }
-        if (object == static_cast<TPersistent*>(FRoot))
-            FRootEvents.push_back({&slot, slot});
-        slot = method.Member->Bind(method.Instance);
+        if (!method.Member->EventType || *method.Member->EventType != *slot.type) {
+            if (Tolerant()) {
+                Note(value.pos, "event " + FPropertyName + " = " + value.text + " of " + NameAndClass(*FObject) +
+                                    ": the method's parameters do not fit the event, left unbound");
+                return;
+            }
+            Fail(value.pos, "names method " + Quote(value.text) + " of " + FTable.ClassName() +
+                                ", whose parameters do not fit the event");
+        }
+        if (object == static_cast<TPersistent*>(FRoot)) {
+            EventUndo undo{slot.event, {}};
+            std::memcpy(undo.old.data(), slot.event, formstream::kEventSize);
+            FRootEvents.push_back(undo);
+        }
+        method.Member->BindTo(method.Instance, slot.event);
     }
 
     void AddReference(TPersistent* object, const Value& value, const PropertyInfo& property) override
@@ -296,8 +359,8 @@ public:
 
 private:
     struct EventUndo {
-        TNotifyEvent* slot;
-        TNotifyEvent old;
+        void* slot;
+        std::array<unsigned char, formstream::kEventSize> old;
     };
 
     struct Fixup {
@@ -801,6 +864,9 @@ void Read(formtext::Object& tree, TComponent* root, void* instance, const TPubli
         reader.Undo();
         throw;
     }
+    // The form is whole as its layout makes it: its OnCreate runs now.
+    if (auto* form = dynamic_cast<TForm*>(root))
+        form->DoCreate();
 }
 
 } // namespace

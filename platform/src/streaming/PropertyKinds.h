@@ -119,7 +119,10 @@ PropertyInfo Custom(const char* name, void (*set)(TPersistent*, const Value&, Re
 template <auto Slot>
 void SetEvent(TPersistent* object, const Value& v, Reader& r, const PropertyInfo&)
 {
-    r.BindEvent(object, As<typename DataMember<decltype(Slot)>::Class>(object)->*Slot, v);
+    auto& event = As<typename DataMember<decltype(Slot)>::Class>(object)->*Slot;
+    using E = std::remove_reference_t<decltype(event)>;
+    static_assert(sizeof(E) == kEventSize && std::is_trivially_copyable_v<E>, "an event is a TMethod");
+    r.BindEvent(object, EventSlot{&event, &typeid(E)}, v);
 }
 
 template <auto Slot>

@@ -52,35 +52,34 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 
 LPARAM PointParam(QPoint p) { return MakeLParam(p.x(), p.y()); }
 
+// The keys VirtualKey names by a table, both ways.
+struct KeyPair {
+    int key;
+    WPARAM virtualKey;
+};
+constexpr KeyPair kKeyPairs[] = {
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},        {Qt::Key_Return, VK_RETURN},
+    {Qt::Key_Shift, VK_SHIFT},    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
+    {Qt::Key_Escape, VK_ESCAPE},  {Qt::Key_Space, VK_SPACE},    {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},  {Qt::Key_End, VK_END},        {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},      {Qt::Key_Up, VK_UP},          {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},      {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE},
+};
+
 WPARAM VirtualKey(int key)
 {
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return static_cast<WPARAM>(key);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return VK_F1 + static_cast<WPARAM>(key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    default: return static_cast<WPARAM>(key & 0xFFFF);
-    }
+    if (key == Qt::Key_Backtab)
+        return VK_TAB;
+    if (key == Qt::Key_Enter)
+        return VK_RETURN;
+    for (const KeyPair& pair : kKeyPairs)
+        if (pair.key == key)
+            return pair.virtualKey;
+    return static_cast<WPARAM>(key & 0xFFFF);
 }
 
 unsigned ButtonMessage(Qt::MouseButton button, unsigned left, unsigned right, unsigned middle)
@@ -94,6 +93,36 @@ unsigned ButtonMessage(Qt::MouseButton button, unsigned left, unsigned right, un
 }
 
 } // namespace
+
+int ToolkitKey(WPARAM virtualKey)
+{
+    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+        return static_cast<int>(virtualKey);
+    if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 24)
+        return Qt::Key_F1 + static_cast<int>(virtualKey - VK_F1);
+    for (const KeyPair& pair : kKeyPairs)
+        if (pair.virtualKey == virtualKey)
+            return pair.key;
+    return 0;
+}
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+{
+    TShiftState shift = 0;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    if (buttons & Qt::LeftButton)
+        shift |= ssLeft;
+    if (buttons & Qt::RightButton)
+        shift |= ssRight;
+    if (buttons & Qt::MiddleButton)
+        shift |= ssMiddle;
+    return shift;
+}
 
 void EnsureToolkit()
 {
@@ -176,6 +205,25 @@ bool TControlPeer::DeliverPending(TMessage& message)
         return false;
     pending->delivered = true;
     pending->result = pending->base(pending->event);
+    return true;
+}
+
+QEvent* TControlPeer::PendingEvent(const TMessage& message) const
+{
+    const Pending* pending = FPending;
+    if (!pending || pending->message != &message || pending->delivered)
+        return nullptr;
+    return pending->event;
+}
+
+bool TControlPeer::DeliverPendingAs(TMessage& message, QEvent* replacement)
+{
+    Pending* pending = FPending;
+    if (!pending || pending->message != &message || pending->delivered)
+        return false;
+    pending->delivered = true;
+    pending->result = pending->base(replacement);
+    pending->event->setAccepted(replacement->isAccepted());
     return true;
 }
 

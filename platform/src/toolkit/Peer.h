@@ -109,6 +109,14 @@ public:
     // Called by the default window procedure: lets the toolkit handle the
     // event behind this message. False if the message came from elsewhere.
     bool DeliverPending(TMessage& message);
+    // The toolkit event behind this message while it waits for the default
+    // window procedure, or null (the message came from elsewhere, or was
+    // passed on already).
+    QEvent* PendingEvent(const TMessage& message) const;
+    // As DeliverPending, with another event of the same kind in place of the
+    // toolkit's (a key changed by a handler); the toolkit's event takes its
+    // accepted state.
+    bool DeliverPendingAs(TMessage& message, QEvent* replacement);
     // No more messages: the control is going away.
     void Detach() { FControl = nullptr; }
 
@@ -185,3 +193,7 @@ void SetWidgetGeometry(QWidget* widget, const QRect& rect);
 // The message for a toolkit event (CM_TOOLKIT + type where there is no
 // window-system number).
 TMessage TranslateEvent(const QWidget* widget, QEvent* event);
+// The toolkit's key for a virtual key code, or 0 if it has none.
+int ToolkitKey(WPARAM virtualKey);
+// The modifier keys and mouse buttons held, as a shift state.
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);

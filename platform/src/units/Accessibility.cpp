@@ -190,7 +190,9 @@ bool IsDecoration(const QWidget* widget)
         if (w->property(kDecoration).toBool())
             return true;
         auto* control = dynamic_cast<TWinControl*>(ControlOf(w));
-        if (control && control->HandleAllocated() && (GetWindowLongA(control->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED))
+        // A translucent form (AlphaBlend) is layered too, and no decoration.
+        if (control && !dynamic_cast<TForm*>(control) && control->HandleAllocated() &&
+            (GetWindowLongA(control->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED))
             return true;
     }
     return false;

@@ -7,6 +7,8 @@
 
 #include <Controls.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVariant>
 #include <QWidget>
@@ -47,6 +49,74 @@ int OuterSize(long long frame, long long client, const char* what)
 
 } // namespace
 
+// ---- TSizeConstraints --------------------------------------------------------
+
+void TSizeConstraints::Check(int value)
+{
+    if (value < 0 || value > TControl::MaxControlExtent)
+        throw ERangeError("Size limit out of range: " + std::to_string(value) + " (0 for none, at most " +
+                          std::to_string(TControl::MaxControlExtent) + ")");
+}
+
+void TSizeConstraints::SetLimits(int minWidth, int minHeight, int maxWidth, int maxHeight)
+{
+    if (minWidth == FMinWidth && minHeight == FMinHeight && maxWidth == FMaxWidth && maxHeight == FMaxHeight)
+        return;
+    FMinWidth = minWidth;
+    FMinHeight = minHeight;
+    FMaxWidth = maxWidth;
+    FMaxHeight = maxHeight;
+    if (OnChange)
+        OnChange(this);
+}
+
+void TSizeConstraints::SetMinWidth(int value)
+{
+    Check(value);
+    SetLimits(value, FMinHeight, FMaxWidth && FMaxWidth < value ? value : FMaxWidth, FMaxHeight);
+}
+
+void TSizeConstraints::SetMinHeight(int value)
+{
+    Check(value);
+    SetLimits(FMinWidth, value, FMaxWidth, FMaxHeight && FMaxHeight < value ? value : FMaxHeight);
+}
+
+void TSizeConstraints::SetMaxWidth(int value)
+{
+    Check(value);
+    SetLimits(value && FMinWidth > value ? value : FMinWidth, FMinHeight, value, FMaxHeight);
+}
+
+void TSizeConstraints::SetMaxHeight(int value)
+{
+    Check(value);
+    SetLimits(FMinWidth, value && FMinHeight > value ? value : FMinHeight, FMaxWidth, value);
+}
+
+int TSizeConstraints::ClampWidth(int width) const
+{
+    if (FMaxWidth && width > FMaxWidth)
+        width = FMaxWidth;
+    return std::max(width, FMinWidth);
+}
+
+int TSizeConstraints::ClampHeight(int height) const
+{
+    if (FMaxHeight && height > FMaxHeight)
+        height = FMaxHeight;
+    return std::max(height, FMinHeight);
+}
+
+void TSizeConstraints::Assign(const TPersistent* source)
+{
+    if (auto* other = dynamic_cast<const TSizeConstraints*>(source)) {
+        SetLimits(other->FMinWidth, other->FMinHeight, other->FMaxWidth, other->FMaxHeight);
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
 // ---- TControl ---------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>())
@@ -82,6 +152,8 @@ void TControl::SetParent(TWinControl* parent)
             InheritFont();
         if (FParentColor)
             InheritColor();
+        if (FParentShowHint)
+            InheritShowHint();
     }
     UpdatePeer();
     if (FAlign != alNone) {
@@ -194,10 +266,34 @@ void TControl::SetHint(const std::string& hint)
 
 void TControl::SetShowHint(bool value)
 {
+    if (!FInheriting)
+        FParentShowHint = false;
     if (value == FShowHint)
         return;
     FShowHint = value;
     ApplyHint();
+    if (auto* self = dynamic_cast<TWinControl*>(this))
+        for (TControl* child : self->FControls)
+            if (child->FParentShowHint)
+                child->InheritShowHint();
+}
+
+void TControl::SetParentShowHint(bool value)
+{
+    if (value == FParentShowHint)
+        return;
+    FParentShowHint = value;
+    if (value && FParent)
+        InheritShowHint();
+}
+
+void TControl::InheritShowHint()
+{
+    if (!FParent)
+        return;
+    FInheriting = true;
+    SetShowHint(FParent->ShowHint());
+    FInheriting = false;
 }
 
 void TControl::ApplyHint()
@@ -441,6 +537,144 @@ void TControl::Click()
 }
 
 // ---- TWinControl ------------------------------------------------------------
+
+namespace {
+
+// A key travels from the focus widget up through its parents until one takes
+// it, each a control's widget perhaps: only the control with the focus (the
+// window itself when nothing has it) raises the key events, and once.
+bool HasKeyFocus(const TWinControl* control)
+{
+    QWidget* w = WidgetOf(control);
+    if (!w)
+        return false;
+    // The window hands its keys to the widget it keeps the focus in.
+    QWidget* focus = w->window()->focusWidget();
+    if (!focus)
+        return w->isWindow();
+    for (QWidget* f = focus; f; f = f->isWindow() ? nullptr : f->parentWidget())
+        if (auto* carrier = dynamic_cast<CarrierBase*>(f); carrier && carrier->peer && carrier->peer->Control())
+            return carrier->peer->Control() == control;
+    return false;
+}
+
+// The toolkit's key for a character a handler put in place of another.
+int KeyOfCharacter(char c)
+{
+    switch (c) {
+    case '\r': return Qt::Key_Return;
+    case '\t': return Qt::Key_Tab;
+    case '\b': return Qt::Key_Backspace;
+    case '\x1b': return Qt::Key_Escape;
+    default: break;
+    }
+    // The toolkit's keys for printable ASCII are their upper-case codes.
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 'A';
+    return c >= ' ' && c < 0x7f ? c : 0;
+}
+
+// The top-level control a control is shown in.
+TWinControl* TopLevelOf(TWinControl* control)
+{
+    TWinControl* top = control;
+    while (top->Parent())
+        top = top->Parent();
+    return top;
+}
+
+} // namespace
+
+bool TWinControl::DoKeyDown(Word& key, TShiftState shift)
+{
+    TWinControl* top = TopLevelOf(this);
+    if (top != this && top->PreviewsKeys() && top->DoKeyDown(key, shift))
+        return true;
+    if (OnKeyDown)
+        OnKeyDown(this, key, shift);
+    return key == 0;
+}
+
+bool TWinControl::DoKeyPress(char& key)
+{
+    TWinControl* top = TopLevelOf(this);
+    if (top != this && top->PreviewsKeys() && top->DoKeyPress(key))
+        return true;
+    if (OnKeyPress)
+        OnKeyPress(this, key);
+    return key == 0;
+}
+
+bool TWinControl::DoKeyUp(Word& key, TShiftState shift)
+{
+    TWinControl* top = TopLevelOf(this);
+    if (top != this && top->PreviewsKeys() && top->DoKeyUp(key, shift))
+        return true;
+    if (OnKeyUp)
+        OnKeyUp(this, key, shift);
+    return key == 0;
+}
+
+void TWinControl::WndProc(TMessage& message)
+{
+    if (message.Msg != WM_KEYDOWN && message.Msg != WM_KEYUP) {
+        TControl::WndProc(message);
+        return;
+    }
+    // A key the window system delivers (not one the program sends with Perform).
+    auto* event = Peer() ? static_cast<QKeyEvent*>(Peer()->PendingEvent(message)) : nullptr;
+    if (event && !HasKeyFocus(this)) {
+        TControl::WndProc(message);
+        return;
+    }
+    const TShiftState shift = event ? ShiftStateOf(event->modifiers(), QApplication::mouseButtons()) : 0;
+    const Word original = static_cast<Word>(message.WParam);
+    Word key = original;
+    if (message.Msg == WM_KEYUP) {
+        if (DoKeyUp(key, shift)) {
+            if (event)
+                event->accept();
+            return;
+        }
+        if (!event)
+            message.WParam = key;
+        TControl::WndProc(message);
+        return;
+    }
+    const bool keyTaken = DoKeyDown(key, shift);
+    // The character the key makes, as the window system would post it after
+    // the key itself: raised even when OnKeyDown took the key.
+    const QString text = event ? event->text() : QString();
+    const bool hasChar = text.size() == 1 && text.at(0).unicode() < 0x80;
+    const char typed = hasChar ? static_cast<char>(text.at(0).unicode()) : '\0';
+    char c = typed;
+    const bool charTaken = hasChar && DoKeyPress(c);
+    if (!event) {
+        message.WParam = key;
+        if (!keyTaken)
+            TControl::WndProc(message);
+        return;
+    }
+    if (keyTaken && (!hasChar || charTaken)) {
+        event->accept();
+        return;
+    }
+    if (!keyTaken && key == original && (!hasChar || c == typed)) {
+        TControl::WndProc(message);
+        return;
+    }
+    // A handler changed the key or the character: the widget gets the key as
+    // changed, and the character (if any is left) as its text.
+    int toolkitKey = keyTaken ? 0 : key == original ? event->key() : ToolkitKey(key);
+    QString changedText;
+    if (hasChar && !charTaken) {
+        changedText = c == typed ? text : QString(QChar(c));
+        if (c != typed && !keyTaken)
+            toolkitKey = KeyOfCharacter(c);
+    }
+    QKeyEvent changed(QEvent::KeyPress, toolkitKey, event->modifiers(), changedText, event->isAutoRepeat());
+    Peer()->DeliverPendingAs(message, &changed);
+}
 
 namespace {
 

@@ -40,6 +40,15 @@ constexpr std::array kColorNames{
     NamedColor{"clBtnText", clBtnText}, NamedColor{"clBtnHighlight", clBtnHighlight},
     NamedColor{"cl3DDkShadow", cl3DDkShadow}, NamedColor{"cl3DLight", cl3DLight},
     NamedColor{"clInfoText", clInfoText}, NamedColor{"clInfoBk", clInfoBk},
+    NamedColor{"clMoneyGreen", clMoneyGreen}, NamedColor{"clSkyBlue", clSkyBlue},
+    NamedColor{"clCream", clCream}, NamedColor{"clMedGray", clMedGray},
+    NamedColor{"clLtGray", clLtGray}, NamedColor{"clDkGray", clDkGray},
+    NamedColor{"clInactiveCaption", clInactiveCaption}, NamedColor{"clActiveBorder", clActiveBorder},
+    NamedColor{"clInactiveBorder", clInactiveBorder}, NamedColor{"clAppWorkSpace", clAppWorkSpace},
+    NamedColor{"clInactiveCaptionText", clInactiveCaptionText}, NamedColor{"clHotLight", clHotLight},
+    NamedColor{"clGradientActiveCaption", clGradientActiveCaption},
+    NamedColor{"clGradientInactiveCaption", clGradientInactiveCaption},
+    NamedColor{"clMenuHighlight", clMenuHighlight}, NamedColor{"clMenuBar", clMenuBar},
 };
 
 // The classic desktop scheme: the same on every machine, so that pictures
@@ -50,23 +59,33 @@ TColor SystemColor(int index)
     case 0: return RGB(212, 208, 200);
     case 1: return RGB(58, 110, 165);
     case 2: return RGB(10, 36, 106);
+    case 3: return RGB(128, 128, 128);
     case 4: return RGB(212, 208, 200);
     case 5: return clWhite;
     case 6: return clBlack;
     case 7: return clBlack;
     case 8: return clBlack;
     case 9: return clWhite;
+    case 10: return RGB(212, 208, 200);
+    case 11: return RGB(212, 208, 200);
+    case 12: return RGB(128, 128, 128);
     case 13: return RGB(10, 36, 106);
     case 14: return clWhite;
     case 15: return RGB(212, 208, 200);
     case 16: return RGB(128, 128, 128);
     case 17: return RGB(128, 128, 128);
     case 18: return clBlack;
+    case 19: return RGB(212, 208, 200);
     case 20: return clWhite;
     case 21: return RGB(64, 64, 64);
     case 22: return RGB(212, 208, 200);
     case 23: return clBlack;
     case 24: return RGB(255, 255, 225);
+    case 26: return RGB(0, 0, 128);
+    case 27: return RGB(166, 202, 240);
+    case 28: return RGB(192, 192, 192);
+    case 29: return RGB(10, 36, 106);
+    case 30: return RGB(212, 208, 200);
     default: return clBlack;
     }
 }
