@@ -551,11 +551,18 @@ TEST_F(ShowModalTest, AKeyHandlerEndsItAndOnCloseQueryCanRefuse)
     } escaper{form.get(), &escapes};
     form->OnKeyDown = TKeyEvent::Bind<&Escaper::KeyDown>(&escaper);
     QTimer::singleShot(20, qApp, [&] { Key(Qt::Key_Escape, "\x1b"); });
-    QTimer::singleShot(120, qApp, [&] {
+    // The second Escape once the first has been refused, however long a busy machine takes.
+    QTimer second;
+    QObject::connect(&second, &QTimer::timeout, qApp, [&] {
+        if (std::count(form->log.begin(), form->log.end(), "closequery") < 1)
+            return;
+        second.stop();
+        EXPECT_EQ(escapes, 1);
         EXPECT_TRUE(form->Visible()) << "refused by OnCloseQuery";
         EXPECT_EQ(form->ModalResult(), mrNone);
         Key(Qt::Key_Escape, "\x1b");
     });
+    second.start(10);
     EXPECT_EQ(form->ShowModal(), mrAbort);
     EXPECT_EQ(escapes, 2);
     EXPECT_EQ(std::count(form->log.begin(), form->log.end(), "closequery"), 2);
