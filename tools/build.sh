@@ -2,7 +2,8 @@
 # Configures and builds one flavour of the project: all of it, or only the targets named.
 # Usage: bash tools/build.sh [release|asan] [target...]
 #   release  build/release, RelWithDebInfo, with the benchmarks (the default)
-#   asan     build/asan, AddressSanitizer + UndefinedBehaviorSanitizer at -O1, no benchmarks
+#   asan     build/asan, AddressSanitizer + UndefinedBehaviorSanitizer at -O1 with line tables, no
+#            benchmarks
 #   target   a CMake target such as Project1; without one everything is built (tests too)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -14,8 +15,10 @@ case "$flavour" in
     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLVEX_SANITIZE=OFF)
     ;;
   asan)
-    # -O1 keeps the sanitized tests quick enough while leaving stacks readable; asserts stay on.
-    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g"
+    # -O1 keeps the sanitized tests quick enough while leaving stacks readable; line tables are
+    # all a sanitizer's report needs, and take half the build time of full debug information;
+    # asserts stay on.
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1"
              -DLVEX_SANITIZE=ON -DLVEX_BENCH=OFF)
     ;;
   *)
