@@ -276,7 +276,7 @@ preview_from_unpacked() {
   [[ -x $root/usr/bin/lvex-preview ]] || { echo "the demo package has no usr/bin/lvex-preview"; return 1; }
   cp resources/Project1.png "$picture" || return 1
   rm -f "$shot"
-  "$root/usr/bin/lvex-preview" --blend Memo1=$picture@64 --screenshot "$shot" tests/preview/layouts/Lazarus.lfm ||
+  "$root/usr/bin/lvex-preview" --blend Memo1=$picture@64 --screenshot "$shot" tests/preview/layouts/OtherDesigner.lfm ||
     return 1
   [[ -s $shot ]] || { echo "lvex-preview wrote no $shot"; return 1; }
   echo "lvex-preview from the package wrote $(stat -c %s "$shot") bytes of PNG"

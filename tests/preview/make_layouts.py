@@ -9,7 +9,7 @@ which lvex-preview must open in its tool mode (tests/preview/PreviewTest.cpp run
   ImageList.dfm      an image list in the common controls' own stream format (IL), masked
   UnknownClasses.dfm controls the class library does not have (placeholders), unnamed objects,
                      child indexes, a collection, joined strings, unbound events, designer notes
-  Lazarus.lfm        another designer's file: its version property and layout properties
+  OtherDesigner.lfm        another designer's file: its version property and layout properties
 
 Run it again after changing it: python3 tests/preview/make_layouts.py
 """
@@ -72,7 +72,7 @@ def pictures():
         ("BitmapImage", picture("TBitmap", length_prefixed(encoded(art, "BMP")))),
         ("PngImage", picture("TPngImage", png)),
         ("PngObject", picture("TPNGObject", png)),
-        ("LazarusPng", picture("TPortableNetworkGraphic", length_prefixed(png))),
+        ("LengthFramedPng", picture("TPortableNetworkGraphic", length_prefixed(png))),
         ("IconImage", picture("TIcon", encoded(art.resize((32, 32)), "ICO", sizes=[(32, 32)]))),
         ("JpegImage", picture("TJpegImage", length_prefixed(encoded(art, "JPEG", quality=95)))),
         ("GifImage", picture("TGIFImage", encoded(art.convert("P"), "GIF"))),
@@ -262,7 +262,7 @@ end
 
 
 def lazarus():
-    write("Lazarus.lfm", """object Form1: TForm1
+    write("OtherDesigner.lfm", """object Form1: TForm1
   Left = 300
   Height = 200
   Top = 200

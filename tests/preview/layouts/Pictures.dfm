@@ -197,7 +197,7 @@ object PicturesForm: TForm
       1031D663824197A81947473F08000062412919FE52FF2F0000000049454E44AE
       426082}
   end
-  object LazarusPng: TImage
+  object LengthFramedPng: TImage
     Left = 200
     Top = 8
     Width = 56
