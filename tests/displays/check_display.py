@@ -30,6 +30,10 @@ import time
 
 from PIL import Image, ImageChops
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xchecks  # noqa: E402
+from xchecks import check, run, start_x, wait_for  # noqa: E402
+
 # The form's layout, in its client coordinates (units): the overlays' rectangles (each at its
 # control's client origin with the control's outer size) and the scroll bars.
 TOOLBAR_HEIGHT = 57
@@ -41,52 +45,9 @@ LEVELS = (40, 200)
 TOLERANCE = 2
 EDGE_CHANGED = 0.9
 
-failures = 0
-
-
-def check(ok, what):
-    global failures
-    print(("ok    " if ok else "FAIL  ") + what, flush=True)
-    if not ok:
-        failures += 1
-    return ok
-
-
-def run(args, env=None, **kw):
-    return subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kw)
-
-
-def wait_for(condition, timeout=20.0, step=0.1):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(step)
-    return condition()
-
-
 class X11:
     def __init__(self, workdir):
-        r, w = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "2800x2000x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(r, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not report a display")
-            number += chunk
-        os.close(r)
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
-        for name in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_QPA_PLATFORM", "QT_ENABLE_HIGHDPI_SCALING"):
-            self.env.pop(name, None)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, cwd=workdir)
-        # openbox is up once it owns the window manager selection.
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(["xprop", "-root"], self.env).stdout)
+        self.server, self.wm, self.env = start_x((2800, 2000), workdir)
 
     def xdo(self, *args):
         return run(["xdotool", *args], self.env)
@@ -359,12 +320,12 @@ def main():
         else:
             check_offscreen(args.program, float(args.value), workdir)
     finally:
-        if failures == 0:
+        if xchecks.failures == 0:
             shutil.rmtree(workdir, ignore_errors=True)
         else:
             print("frames kept in " + workdir)
-    print(f"{'passed' if failures == 0 else 'failed'}: {failures} failed check(s)")
-    return 1 if failures else 0
+    print(f"{'passed' if xchecks.failures == 0 else 'failed'}: {xchecks.failures} failed check(s)")
+    return 1 if xchecks.failures else 0
 
 
 if __name__ == "__main__":

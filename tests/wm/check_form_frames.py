@@ -17,52 +17,16 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xchecks  # noqa: E402
+from xchecks import check, run, wait_for  # noqa: E402
+
 SCREEN = (1280, 1024)
-failures = 0
-
-
-def check(ok, what):
-    global failures
-    print(("ok    " if ok else "FAIL  ") + what, flush=True)
-    if not ok:
-        failures += 1
-    return ok
-
-
-def run(args, env):
-    return subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-
-
-def wait_for(condition, timeout=20.0, step=0.05):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(step)
-    return condition()
 
 
 def start_x(workdir):
-    r, w = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten",
-                               "tcp", "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(r, 16)
-        if not chunk:
-            raise RuntimeError("Xvfb did not report a display")
-        number += chunk
-    os.close(r)
-    env = dict(os.environ, DISPLAY=":" + number.decode().strip(), QT_QPA_PLATFORM="xcb")
-    for name in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING"):
-        env.pop(name, None)
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL, cwd=workdir)
-    wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(["xprop", "-root"], env).stdout)
-    return server, wm, env
+    server, wm, env = xchecks.start_x(SCREEN, workdir)
+    return server, wm, dict(env, QT_QPA_PLATFORM="xcb")
 
 
 def window_of(name, pid, env):
@@ -198,8 +162,8 @@ def main():
                     p.wait(5)
                 except subprocess.TimeoutExpired:
                     p.kill()
-    print("total: %d failed" % failures)
-    return 1 if failures else 0
+    print("total: %d failed" % xchecks.failures)
+    return 1 if xchecks.failures else 0
 
 
 if __name__ == "__main__":
