@@ -3,6 +3,7 @@
 #include "FontMatch.h"
 #include "GraphicsPrivate.h"
 #include "Peer.h"
+#include "Property.h"
 
 #include <StdCtrls.h>
 
@@ -226,18 +227,14 @@ void TMemo::ChangeText(std::string text)
 
 void TMemo::SetScrollBars(TScrollStyle value)
 {
-    if (value == FScrollBars)
-        return;
-    FScrollBars = value;
-    ApplyWrapping();
+    if (StoreProperty(FScrollBars, value))
+        ApplyWrapping();
 }
 
 void TMemo::SetWordWrap(bool value)
 {
-    if (value == FWordWrap)
-        return;
-    FWordWrap = value;
-    ApplyWrapping();
+    if (StoreProperty(FWordWrap, value))
+        ApplyWrapping();
 }
 
 void TMemo::ApplyWrapping()
@@ -255,20 +252,13 @@ void TMemo::ApplyWrapping()
 
 void TMemo::SetReadOnly(bool value)
 {
-    if (value == FReadOnly)
-        return;
-    FReadOnly = value;
-    if (QPlainTextEdit* edit = EditOf(this))
-        edit->setReadOnly(value);
+    SetProperty<QPlainTextEdit>(this, FReadOnly, value, &QPlainTextEdit::setReadOnly);
 }
 
 void TMemo::SetWantTabs(bool value)
 {
-    if (value == FWantTabs)
-        return;
-    FWantTabs = value;
-    if (QPlainTextEdit* edit = EditOf(this))
-        edit->setTabChangesFocus(!value);
+    SetProperty<QPlainTextEdit>(this, FWantTabs, value,
+                                [](QPlainTextEdit* edit, bool wantTabs) { edit->setTabChangesFocus(!wantTabs); });
 }
 
 TControlPeer* TMemo::CreatePeer()
@@ -383,9 +373,8 @@ TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner)
 
 void TScrollBar::SetKind(TScrollBarKind value)
 {
-    if (value == FKind)
+    if (!StoreProperty(FKind, value))
         return;
-    FKind = value;
     // A layout gives the size for the kind it names; otherwise the bar turns.
     if (!(ComponentState() & (csLoading | csReading)))
         SetBounds(Left(), Top(), Height(), Width());
@@ -413,30 +402,24 @@ void TScrollBar::SetParams(int position, int min, int max)
 void TScrollBar::SetPageSize(int value)
 {
     value = static_cast<int>(std::clamp<long long>(value, 0, static_cast<long long>(FMax) - FMin + 1));
-    if (value == FPageSize)
-        return;
-    FPageSize = value;
-    PushRange();
+    if (StoreProperty(FPageSize, value))
+        PushRange();
 }
 
 void TScrollBar::SetSmallChange(int value)
 {
     if (value < 1)
         throw ERangeError("SmallChange must be at least 1 (was " + std::to_string(value) + ")");
-    if (value == FSmallChange)
-        return;
-    FSmallChange = value;
-    PushRange();
+    if (StoreProperty(FSmallChange, value))
+        PushRange();
 }
 
 void TScrollBar::SetLargeChange(int value)
 {
     if (value < 1)
         throw ERangeError("LargeChange must be at least 1 (was " + std::to_string(value) + ")");
-    if (value == FLargeChange)
-        return;
-    FLargeChange = value;
-    PushRange();
+    if (StoreProperty(FLargeChange, value))
+        PushRange();
 }
 
 void TScrollBar::UserScroll(int position)
@@ -573,28 +556,19 @@ TStaticText::~TStaticText() { SetFocusControl(nullptr); }
 
 void TStaticText::SetAlignment(TAlignment value)
 {
-    if (value == FAlignment)
-        return;
-    FAlignment = value;
-    if (StaticTextWidget* label = LabelOf(this))
-        label->setAlignment(ToQtAlignment(value));
+    SetProperty<StaticTextWidget>(this, FAlignment, value,
+                                  [](StaticTextWidget* label, TAlignment a) { label->setAlignment(ToQtAlignment(a)); });
 }
 
 void TStaticText::SetAutoSize(bool value)
 {
-    if (value == FAutoSize)
-        return;
-    FAutoSize = value;
-    AdjustBounds();
+    if (StoreProperty(FAutoSize, value))
+        AdjustBounds();
 }
 
 void TStaticText::SetBorderStyle(TStaticBorderStyle value)
 {
-    if (value == FBorderStyle)
-        return;
-    FBorderStyle = value;
-    if (StaticTextWidget* label = LabelOf(this))
-        ApplyBorder(label, value);
+    SetProperty<StaticTextWidget>(this, FBorderStyle, value, &ApplyBorder);
 }
 
 void TStaticText::SetFocusControl(TWinControl* control)
