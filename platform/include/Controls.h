@@ -274,8 +274,9 @@ public:
     TNotifyEvent OnResize;
     // Raised by the mouse over the control (and by the mouse messages a
     // program sends it with Perform), after the control's own handling.
-    // A double click raises OnMouseDown (ssDouble in Shift) and, for the
-    // left button, OnDblClick first.
+    // The second press of a double click raises OnMouseDown, then (left
+    // button) OnDblClick; a double-click message the program sends raises
+    // OnDblClick, then OnMouseDown with ssDouble in Shift.
     TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
@@ -333,8 +334,9 @@ private:
     void MarginsChanged(TObject*);
     // Puts the cursor on the widget.
     void ApplyCursor();
-    // Raises the mouse events for a mouse message (alt: the Alt key is down).
-    void MouseMessage(const TMessage& message, bool alt);
+    // Raises the mouse events for a mouse message (alt: the Alt key is
+    // down; fromToolkit: real input, not a message the program sent).
+    void MouseMessage(const TMessage& message, bool alt, bool fromToolkit);
     // Takes the distances to the parent's edges from the bounds now.
     void UpdateAnchorRules();
     // Places the control for the parent's client size now, as its anchors say.

@@ -569,7 +569,7 @@ void TControl::WndProc(TMessage& message)
         event->accept();
         alt = static_cast<QInputEvent*>(event)->modifiers() & Qt::AltModifier;
     }
-    MouseMessage(message, alt);
+    MouseMessage(message, alt, event != nullptr);
 }
 
 TControlPeer* TControl::CreatePeer()
@@ -796,7 +796,7 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
         OnMouseUp(this, button, shift, x, y);
 }
 
-void TControl::MouseMessage(const TMessage& message, bool alt)
+void TControl::MouseMessage(const TMessage& message, bool alt, bool fromToolkit)
 {
     enum Kind { Down, Double, Up, Move };
     Kind kind;
@@ -834,7 +834,10 @@ void TControl::MouseMessage(const TMessage& message, bool alt)
     case Double:
         if (button == mbLeft)
             DblClick();
-        MouseDown(button, shift | ssDouble, x, y);
+        // The toolkit reports the second press on its own before the double
+        // click: that press raised OnMouseDown already.
+        if (!fromToolkit)
+            MouseDown(button, shift | ssDouble, x, y);
         break;
     case Up: MouseUp(button, shift, x, y); break;
     case Move: MouseMove(shift, x, y); break;

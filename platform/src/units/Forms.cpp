@@ -490,6 +490,10 @@ void TForm::ApplyBounds()
     ApplySizeLimits();
     SetWidgetGeometry(w, QRect(FLeft + m.left(), FTop + m.top(), std::max(0, FWidth - m.left() - m.right()),
                                std::max(0, FHeight - m.top() - m.bottom())));
+    // A hidden window hears of its new size only when shown: its client area
+    // takes the size now, so that the controls in it are laid out for it.
+    if (!w->isVisible())
+        FormWidgetOf(this)->Arrange();
 }
 
 void TForm::BoundsFromPeer()
