@@ -369,28 +369,24 @@ TPoint TControl::ScreenToClient(TPoint point) const
 
 void TControl::SetCaption(const std::string& caption)
 {
-    if (caption == FCaption)
+    if (!StoreProperty(FCaption, caption))
         return;
-    FCaption = caption;
     CaptionChanged();
     UpdateAccessibleName(this);
 }
 
 void TControl::SetHint(const std::string& hint)
 {
-    if (hint == FHint)
-        return;
-    FHint = hint;
-    ApplyHint();
+    if (StoreProperty(FHint, hint))
+        ApplyHint();
 }
 
 void TControl::SetShowHint(bool value)
 {
     if (!FInheriting)
         FParentShowHint = false;
-    if (value == FShowHint)
+    if (!StoreProperty(FShowHint, value))
         return;
-    FShowHint = value;
     ApplyHint();
     if (auto* self = dynamic_cast<TWinControl*>(this))
         for (TControl* child : self->FControls)
@@ -400,10 +396,7 @@ void TControl::SetShowHint(bool value)
 
 void TControl::SetParentShowHint(bool value)
 {
-    if (value == FParentShowHint)
-        return;
-    FParentShowHint = value;
-    if (value && FParent)
+    if (StoreProperty(FParentShowHint, value) && value && FParent)
         InheritShowHint();
 }
 
@@ -427,27 +420,19 @@ void TControl::SetColor(TColor color)
 {
     if (!FInheriting)
         FParentColor = false;
-    if (color == FColor)
-        return;
-    FColor = color;
-    ColorChanged();
+    if (StoreProperty(FColor, color))
+        ColorChanged();
 }
 
 void TControl::SetParentColor(bool value)
 {
-    if (value == FParentColor)
-        return;
-    FParentColor = value;
-    if (value && FParent)
+    if (StoreProperty(FParentColor, value) && value && FParent)
         InheritColor();
 }
 
 void TControl::SetParentFont(bool value)
 {
-    if (value == FParentFont)
-        return;
-    FParentFont = value;
-    if (value && FParent)
+    if (StoreProperty(FParentFont, value) && value && FParent)
         InheritFont();
 }
 
@@ -479,30 +464,18 @@ void TControl::InheritFromParent()
 
 void TControl::SetVisible(bool visible)
 {
-    if (visible == FVisible)
-        return;
-    FVisible = visible;
-    if (QWidget* w = WidgetOf(this))
-        w->setVisible(visible);
-    if (FParent && FAlign != alNone)
+    if (SetProperty<QWidget>(this, FVisible, visible, &QWidget::setVisible) && FParent && FAlign != alNone)
         FParent->Realign();
 }
 
 void TControl::SetEnabled(bool enabled)
 {
-    if (enabled == FEnabled)
-        return;
-    FEnabled = enabled;
-    if (QWidget* w = WidgetOf(this))
-        w->setEnabled(enabled);
+    SetProperty<QWidget>(this, FEnabled, enabled, &QWidget::setEnabled);
 }
 
 void TControl::SetAlign(TAlign align)
 {
-    if (align == FAlign)
-        return;
-    FAlign = align;
-    if (FParent)
+    if (StoreProperty(FAlign, align) && FParent)
         FParent->Realign();
 }
 
@@ -1078,10 +1051,8 @@ void TWinControl::SetTabOrder(int order)
 
 void TWinControl::SetTabStop(bool value)
 {
-    if (value == FTabStop)
-        return;
-    FTabStop = value;
-    UpdateTabChain();
+    if (StoreProperty(FTabStop, value))
+        UpdateTabChain();
 }
 
 void TWinControl::AppendTabChain(std::vector<TWinControl*>& chain) const
