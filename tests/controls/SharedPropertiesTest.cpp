@@ -282,11 +282,10 @@ TEST_F(FormTest, TheCursorIsShownOverTheControlAndDefaultLeavesTheWidgetsOwn)
 
 // ---- Hints -------------------------------------------------------------------------------
 
-// The tool tip the toolkit shows when the pointer rests on the control.
+// The tool tip the toolkit shows when the pointer rests on the control (the
+// one shown before stays if the control shows none).
 QString ToolTipOver(const TControl* control)
 {
-    QToolTip::hideText();
-    WaitUntil([] { return !QToolTip::isVisible(); });
     QWidget* w = WidgetOf(control);
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
         w = area->viewport();
@@ -314,6 +313,8 @@ TEST_F(FormTest, AHintShowsAsAToolTipOverAnyControlWhileShowHintIsSet)
         EXPECT_EQ(ToolTipOver(c).toStdString(), c->Hint().substr(0, c->Hint().find('|'))) << c->Hint();
     }
     controls[0]->SetShowHint(false);
+    QToolTip::hideText();
+    ASSERT_TRUE(WaitUntil([] { return !QToolTip::isVisible(); }));
     EXPECT_EQ(ToolTipOver(controls[0]), QString());
     QToolTip::hideText();
 }
