@@ -98,6 +98,12 @@ TEST_F(AnchorTest, ChildrenFollowTheFormResizedByTheWindowSystem)
     const int width = form->ClientWidth(), height = form->ClientHeight();
     const int rightGap = width - corner->Left(), bottomGap = height - corner->Top();
     const int stretchRight = width - stretched->Left() - stretched->Width();
+    const TRect cornerAtShow = corner->BoundsRect(), stretchedAtShow = stretched->BoundsRect();
+    // The window's real frame may leave another client size than the one
+    // set before it existed: the distances hold all the same.
+    EXPECT_EQ(rightGap, 100);
+    EXPECT_EQ(bottomGap, 50);
+    EXPECT_EQ(stretchRight, 110);
 
     // The user drags the frame: the window grows by 120 by 70 without the program.
     QWidget* top = TopLevelWidgetOf(form.get());
@@ -110,6 +116,14 @@ TEST_F(AnchorTest, ChildrenFollowTheFormResizedByTheWindowSystem)
     EXPECT_EQ(form->ClientWidth() - stretched->Left() - stretched->Width(), stretchRight);
     EXPECT_EQ(Text(WidgetRect(corner)), Text(corner->BoundsRect()));
     EXPECT_EQ(Text(WidgetRect(stretched)), Text(stretched->BoundsRect()));
+
+    // And the program sizes the shown form: back to where they started.
+    form->SetClientWidth(width);
+    form->SetClientHeight(height);
+    ASSERT_TRUE(WaitUntil([&] { return form->ClientWidth() == width && form->ClientHeight() == height; }));
+    EXPECT_EQ(Text(corner->BoundsRect()), Text(cornerAtShow));
+    EXPECT_EQ(Text(stretched->BoundsRect()), Text(stretchedAtShow));
+    EXPECT_EQ(Text(WidgetRect(corner)), Text(corner->BoundsRect()));
 }
 
 TEST_F(AnchorTest, AlignedControlsIgnoreTheirAnchorsAndMovedOnesTakeNewDistances)
@@ -227,21 +241,24 @@ TEST_F(FormTest, AlignedControlsKeepTheirMarginsInsideTheParentsPadding)
     TPanel* bottom = add(alBottom, 10, 30, true);
     bottom->Margins()->SetBounds(1, 2, 3, 4);
     TPanel* left = add(alLeft, 40, 10, false);       // margins ignored
+    TPanel* right = add(alRight, 30, 10, true);
     TPanel* client = add(alClient, 10, 10, true);
 
     // Area: 5..293 across, 6..192 down.
     EXPECT_EQ(Text(top->BoundsRect()), Text(Bounds(8, 9, 282, 20)));         // top edge then 6+3+20+3 = 32
     EXPECT_EQ(Text(bottom->BoundsRect()), Text(Bounds(6, 158, 284, 30)));    // bottom edge then 192-36 = 156
     EXPECT_EQ(Text(left->BoundsRect()), Text(Bounds(5, 32, 40, 124)));      // left edge then 45
-    EXPECT_EQ(Text(client->BoundsRect()), Text(Bounds(48, 35, 242, 118)));
-    EXPECT_EQ(Text(WidgetRect(client)), Text(Bounds(48, 35, 242, 118)));
+    EXPECT_EQ(Text(right->BoundsRect()), Text(Bounds(260, 35, 30, 118)));   // right edge then 293-36 = 257
+    EXPECT_EQ(Text(client->BoundsRect()), Text(Bounds(48, 35, 206, 118)));
+    EXPECT_EQ(Text(WidgetRect(client)), Text(Bounds(48, 35, 206, 118)));
 
     // A margin or the padding changed: laid out again at once.
     client->Margins()->SetLeft(10);
-    EXPECT_EQ(Text(client->BoundsRect()), Text(Bounds(55, 35, 235, 118)));
+    EXPECT_EQ(Text(client->BoundsRect()), Text(Bounds(55, 35, 199, 118)));
     host->Padding()->SetRight(0);
     EXPECT_EQ(top->Width(), 289);
-    EXPECT_EQ(client->Width(), 242);
+    EXPECT_EQ(right->Left(), 267);
+    EXPECT_EQ(client->Width(), 206);
     EXPECT_THROW(client->Margins()->SetTop(-1), ERangeError);
     EXPECT_EQ(client->Margins()->Top(), 3);
 }
