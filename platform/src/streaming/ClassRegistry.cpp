@@ -215,7 +215,8 @@ Registry::Registry()
     // controlShared: what every control class publishes (TForm takes the
     // part a form has); windowed: what every windowed control adds. A new
     // control class registers with(with({...its own...}, controlShared),
-    // windowed), as the classes below do.
+    // windowed), as the classes below do. autoSize goes only to the classes
+    // that size themselves (those that override TControl::CanAutoSize).
     static constexpr Ident kAnchors[] = {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}};
     static constexpr Ident kCursors[] = {
         {"crDefault", crDefault},     {"crNone", crNone},         {"crArrow", crArrow},
