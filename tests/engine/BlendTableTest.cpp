@@ -164,12 +164,6 @@ TWinControl* MakeStringGrid(TForm* form, TRect bounds)
     grid->SetRowCount(6);
     grid->SetDefaultColWidth(40);
     grid->SetDefaultRowHeight(20);
-    // One scroll bar: with both, the grid's scroll-bar corner is composed
-    // wrong at device pixel ratios 1.25 and 1.5 once the grid has grown under
-    // its overlay (one column of it comes out grey, even at alpha 0), an open
-    // fault of the layered window's composition; ssBoth goes back here when
-    // it is mended.
-    grid->SetScrollBars(ssVertical);
     for (int c = 0; c < 6; ++c)
         for (int r = 0; r < 6; ++r)
             grid->SetCells(c, r, std::to_string(c) + ":" + std::to_string(r));
@@ -379,31 +373,33 @@ protected:
         return QRect(client.X - origin.x(), client.Y - origin.y(), control->Width(), control->Height());
     }
 
-    // The window as composed, and as it is with the overlay hidden: the
-    // control's own pixels.
-    void Grab(myControl* r, QImage& composed, QImage& below)
-    {
-        composed = GrabWindow(Form);
-        r->Overlay->SetVisible(false);
-        below = GrabWindow(Form);
-        r->Overlay->SetVisible(true);
-        ProcessEvents();
-    }
-
     // Every pixel of the place the overlay must take is the blend of the
     // picture over the control's own pixel; one pixel outside each edge the
     // window is untouched. The picture fills the overlay from its top-left
     // corner as far as the size it was given at attach; past it the overlay
     // shows its own colour.
-    ::testing::AssertionResult BlendExactlyOn(myControl* r, int alpha)
+    //
+    // The control's own pixels are those of the window once the overlay is
+    // detached (and its picture, which goes back to the form, hidden); then
+    // the overlay is attached again as it was, for the steps that follow.
+    ::testing::AssertionResult BlendExactlyOn(TWinControl* control, int level)
     {
-        QImage composed, below;
-        Grab(r, composed, below);
-        if (composed.isNull() || below.isNull() || composed.size() != below.size())
-            return ::testing::AssertionFailure() << "no grab of the window";
-        const QRect place = OverlayPlaceInWindow(r->Target);
+        const int alpha = 255 - level;
+        myControl* r = RecordOf(*Blend, control);
+        if (!r)
+            return ::testing::AssertionFailure() << "the control has no overlay";
+        const QImage composed = GrabWindow(Form);
+        const QRect place = OverlayPlaceInWindow(control);
         const QRect picture(place.topLeft(), QSize(r->Image->Width(), r->Image->Height()));
         const QColor panel = ToQColor(r->Overlay->Color());
+        TImage* image = r->Image;
+        Detach(control);
+        image->SetVisible(false);
+        const QImage below = GrabWindow(Form);
+        image->SetVisible(true);
+        Attach(control, level, image);
+        if (composed.isNull() || below.isNull() || composed.size() != below.size())
+            return ::testing::AssertionFailure() << "no grab of the window";
         int checked = 0, wrong = 0;
         std::string first;
         auto fail = [&](QPoint p, QColor got, QColor expected, const std::string& what) {
@@ -473,30 +469,32 @@ TEST_P(BlendTableTest, OverlayBlendsFollowsAndLetsInputThrough)
     ASSERT_TRUE(ActivateForm());
     MakeEngine();
 
+    // The record is looked up afresh each time: every check detaches the
+    // overlay and attaches it again.
+    auto record = [&] { return RecordOf(*Blend, control); };
     Attach(control, 64, AddCheckerImage());
-    myControl* r = RecordOf(*Blend, control);
-    ASSERT_NE(r, nullptr);
-    ASSERT_EQ(AlphaOf(r->Overlay), 191);
+    ASSERT_NE(record(), nullptr);
+    ASSERT_EQ(AlphaOf(record()->Overlay), 191);
     {
         SCOPED_TRACE("level 64");
-        ExpectOnControl(r);
-        EXPECT_TRUE(BlendExactlyOn(r, 191));
+        ExpectOnControl(record());
+        EXPECT_TRUE(BlendExactlyOn(control, 64));
     }
 
     Attach(control, 200, nullptr);
-    ASSERT_EQ(AlphaOf(r->Overlay), 55);
+    ASSERT_EQ(AlphaOf(record()->Overlay), 55);
     {
         SCOPED_TRACE("level 200");
-        EXPECT_TRUE(BlendExactlyOn(r, 55));
+        EXPECT_TRUE(BlendExactlyOn(control, 200));
     }
 
     // Moved and made larger: its next message re-places and resizes the overlay.
     control->SetBounds(70, 45, 220, 150);
-    ASSERT_TRUE(WaitUntil([&] { return r->Overlay->Width() == control->Width(); }));
+    ASSERT_TRUE(WaitUntil([&] { return record()->Overlay->Width() == control->Width(); }));
     {
         SCOPED_TRACE("after the control moved and grew");
-        ExpectOnControl(r);
-        EXPECT_TRUE(BlendExactlyOn(r, 55));
+        ExpectOnControl(record());
+        EXPECT_TRUE(BlendExactlyOn(control, 200));
     }
 
     const TPoint before = control->ClientOrigin();
@@ -505,8 +503,8 @@ TEST_P(BlendTableTest, OverlayBlendsFollowsAndLetsInputThrough)
     ProcessEvents();
     {
         SCOPED_TRACE("after the form moved");
-        ExpectOnControl(r);
-        EXPECT_TRUE(BlendExactlyOn(r, 55));
+        ExpectOnControl(record());
+        EXPECT_TRUE(BlendExactlyOn(control, 200));
     }
 
     // The form made smaller, the control keeping its margins to the form's
@@ -525,13 +523,14 @@ TEST_P(BlendTableTest, OverlayBlendsFollowsAndLetsInputThrough)
     Form->OnResize = TNotifyEvent::Bind<&Margins::Resized>(&margins);
     const int widthBefore = control->Width();
     Form->SetBounds(Form->Left(), Form->Top(), Form->Width() - 50, Form->Height() - 35);
-    ASSERT_TRUE(WaitUntil([&] { return control->Width() == widthBefore - 50 && r->Overlay->Width() == control->Width(); }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return control->Width() == widthBefore - 50 && record()->Overlay->Width() == control->Width(); }));
     ProcessEvents();
     Form->OnResize = TNotifyEvent();
     {
         SCOPED_TRACE("after the form shrank and the control with it");
-        ExpectOnControl(r);
-        EXPECT_TRUE(BlendExactlyOn(r, 55));
+        ExpectOnControl(record());
+        EXPECT_TRUE(BlendExactlyOn(control, 200));
     }
 
     // Input aimed at the control goes through the overlay to it.
