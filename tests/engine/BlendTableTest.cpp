@@ -15,7 +15,9 @@
 // input (Click, Key, Type) and says, from what the control or its events show
 // afterwards, whether the input arrived. A probe that cannot fail is no probe:
 // check what changed (the focus, a counter bound to an event, the text, the
-// position), not only that nothing crashed.
+// position), not only that nothing crashed. Place() parents and sizes a new
+// control; ProbeButtonMessages serves a control whose click changes nothing
+// it shows (the press and the release must reach its window procedure).
 
 #include "EngineFixture.h"
 
