@@ -5,9 +5,12 @@
 
 #include "EngineFixture.h"
 
+#include <ComCtrls.h>
+
 
 #include <QColor>
 #include <QImage>
+#include <QTabBar>
 
 #include <cstdlib>
 #include <string>
@@ -115,6 +118,52 @@ TEST_F(HiddenControlTest, OverlayOfAControlInAHiddenContainerShowsOnlyWhileTheCo
     back->Show();
     ExpectOnControl(r);
     EXPECT_TRUE(AllNear(behind, Blended(Red, White, 127)));
+}
+
+// The same on a page control, with its tabs clicked as a user does.
+TEST_F(HiddenControlTest, OverlayOfAControlOnAPageNotInFrontShowsWhenItsTabIsClicked)
+{
+    ShowForm();
+    MakeEngine();
+    auto* pages = new TPageControl(Form);
+    pages->SetParent(Form);
+    pages->SetBounds(20, 20, 380, 260);
+    TTabSheet* sheets[2] = {};
+    TPanel* controls[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        sheets[i] = new TTabSheet(Form);
+        sheets[i]->SetCaption("Page " + std::to_string(i + 1));
+        sheets[i]->SetPageControl(pages);
+        controls[i] = AddControlIn(sheets[i], clWhite);
+    }
+    // The control on the second page is blended; the first page is in front,
+    // its own control white at the same place.
+    Attach(controls[1], 128, AddImage(clRed));
+    myControl* r = RecordOf(*Blend, controls[1]);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(pages->ActivePage(), sheets[0]);
+    ASSERT_EQ(controls[0]->ClientOrigin().X, controls[1]->ClientOrigin().X);
+    EXPECT_TRUE(AllNear(controls[0], White)) << "the picture of a control on a page not in front shows";
+
+    auto* row = WidgetOf(pages)->findChild<QTabBar*>();
+    ASSERT_NE(row, nullptr);
+    auto clickTab = [&](int i) {
+        const QPoint p = row->mapToGlobal(row->tabRect(i).center());
+        ClickAt(Form, TPoint{p.x(), p.y()});
+    };
+    clickTab(1);
+    ASSERT_EQ(pages->ActivePage(), sheets[1]);
+    ExpectOnControl(r);
+    EXPECT_TRUE(AllNear(controls[1], Blended(Red, White, 127)));
+
+    clickTab(0);
+    ASSERT_EQ(pages->ActivePage(), sheets[0]);
+    EXPECT_TRUE(AllNear(controls[0], White));
+    // Moved with its page control while out of sight, it comes back on the control.
+    pages->SetLeft(50);
+    clickTab(1);
+    ExpectOnControl(r);
+    EXPECT_TRUE(AllNear(controls[1], Blended(Red, White, 127)));
 }
 
 TEST_F(HiddenControlTest, OverlayHidesWithItsControlAndComesBackWhereTheControlIs)
