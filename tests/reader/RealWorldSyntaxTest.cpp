@@ -369,7 +369,6 @@ TEST(RealWorldLoading, DesignerBookkeepingIsAcceptedAndChangesNothing)
 // ---- Collections ----------------------------------------------------------------
 
 // A program's own class with a collection, registered here as a program would register it.
-// with one is registered here, as a program would register it.
 class TTestPanelItem : public TPersistent {
 public:
     std::string Text;
