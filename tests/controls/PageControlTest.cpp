@@ -538,6 +538,32 @@ TEST_F(TabControlTest, KeysMoveAlongTheTabs)
     EXPECT_TRUE(log.seen.empty());
 }
 
+class TabControlPositionTest : public TabControlTest, public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(TabControlPositionTest, TheTabsLieAtTheirEdgeAndAClickThereChoosesOne)
+{
+    tabs->SetTabPosition(GetParam().position);
+    ASSERT_TRUE(ShowActive());
+    const QRect row = RowOf(tabs)->geometry();
+    const QRect all(0, 0, tabs->Width(), tabs->Height());
+    ASSERT_TRUE(all.contains(row));
+    switch (GetParam().position) {
+    case tpTop: EXPECT_EQ(row.top(), 0); EXPECT_LT(row.height(), all.height() / 2); break;
+    case tpBottom: EXPECT_EQ(row.bottom(), all.bottom()); EXPECT_LT(row.height(), all.height() / 2); break;
+    case tpLeft: EXPECT_EQ(row.left(), 0); EXPECT_LT(row.width(), all.width() / 2); break;
+    case tpRight: EXPECT_EQ(row.right(), all.right()); EXPECT_LT(row.width(), all.width() / 2); break;
+    }
+    ClickAt(form.get(), TabCentre(tabs, 1));
+    ProcessEvents();
+    EXPECT_EQ(tabs->TabIndex(), 1);
+    EXPECT_TRUE(area->Showing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, TabControlPositionTest,
+    ::testing::Values(PositionCase{"Top", tpTop}, PositionCase{"Bottom", tpBottom}, PositionCase{"Left", tpLeft},
+                      PositionCase{"Right", tpRight}),
+    [](const ::testing::TestParamInfo<PositionCase>& p) { return p.param.name; });
+
 TEST_F(TabControlTest, TheTabsTextReadsUnderADarkDesktopPalette)
 {
     const QPalette saved = QApplication::palette();
