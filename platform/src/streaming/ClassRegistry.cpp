@@ -361,6 +361,14 @@ Registry::Registry()
              windowed));
     Component<TToolButton>("TToolButton", control,
         {caption, visible, enabled, onClick, hint, showHint, Int<&TToolButton::SetImageIndex>("ImageIndex")});
+    // Height and Width come before Bitmap in a layout: a new size empties the list.
+    Component<TImageList>("TImageList", component,
+        with({Int<&TImageList::SetHeight>("Height"),
+              Int<&TImageList::SetWidth>("Width"),
+              Custom("Bitmap", &SetImageListBitmap),
+              Event<&TImageList::OnChange>("OnChange")},
+             designPosition));
+
     // Pages, tabs and the status bar. A tab sheet nested in a page control is
     // one of its pages (PageControl names it too); the controls nested in a
     // sheet are the sheet's. ActivePage names a sheet further down, so it is
@@ -409,13 +417,6 @@ Registry::Registry()
          Bool<&TStatusBar::SetSimplePanel>("SimplePanel"),
          String<&TStatusBar::SetSimpleText>("SimpleText"),
          Bool<&TStatusBar::SetSizeGrip>("SizeGrip")});
-    // Height and Width come before Bitmap in a layout: a new size empties the list.
-    Component<TImageList>("TImageList", component,
-        with({Int<&TImageList::SetHeight>("Height"),
-              Int<&TImageList::SetWidth>("Width"),
-              Custom("Bitmap", &SetImageListBitmap),
-              Event<&TImageList::OnChange>("OnChange")},
-             designPosition));
 
     // Menus: the items nested in a menu become its items (see the loader).
     Component<TMainMenu>("TMainMenu", component, designPosition);
