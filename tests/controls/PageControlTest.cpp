@@ -171,6 +171,38 @@ TEST_F(PageControlTest, OnChangingThatRefusesKeepsThePageAndItsTab)
     ExpectOnly(0);
 }
 
+std::vector<std::string>* gCaught = nullptr;
+
+// An exception from OnChanging, raised by the user's click, goes to the
+// application's error box; the page stays and the tab chosen before with it.
+TEST_F(PageControlTest, AnExceptionFromOnChangingKeepsThePageAndReachesTheErrorBox)
+{
+    struct Thrower {
+        void Changing(TObject*, bool&) { throw Exception("not now"); }
+    } thrower;
+    std::vector<std::string> caught;
+    gCaught = &caught;
+    SetExceptionSink([](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& error) {
+            gCaught->push_back(error.what());
+        }
+    });
+    pages->OnChanging = TTabChangingEvent::Bind<&Thrower::Changing>(&thrower);
+    ASSERT_TRUE(ShowActive());
+    ClickAt(form.get(), TabCentre(pages, 1));
+    ProcessEvents();
+    SetExceptionSink(nullptr);
+    gCaught = nullptr;
+    EXPECT_EQ(caught, (std::vector<std::string>{"not now"}));
+    ExpectOnly(0);
+    EXPECT_TRUE(log.seen.empty()) << "OnChange after a failed OnChanging";
+    // The program's own call gets the exception itself.
+    EXPECT_THROW(pages->SelectNextPage(true), Exception);
+    ExpectOnly(0);
+}
+
 struct KeyCase {
     const char* name;
     int key;
