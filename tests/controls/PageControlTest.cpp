@@ -248,6 +248,38 @@ INSTANTIATE_TEST_SUITE_P(Keys, PageControlKeyTest,
                       KeyCase{"CtrlPageUpWraps", Qt::Key_PageUp, Qt::ControlModifier, 0, 2}),
     [](const ::testing::TestParamInfo<KeyCase>& p) { return p.param.name; });
 
+// Tab reaches the tabs between the controls before and after the page
+// control, then the active page's controls; without TabStop it passes the tabs.
+TEST_F(PageControlTest, TabReachesTheTabsInTabOrderUnlessTheyAreNoTabStop)
+{
+    auto* before = new TMemo(form.get());
+    before->SetParent(form.get());
+    before->SetBounds(420, 10, 100, 40);
+    before->SetTabOrder(0);
+    auto* after = new TMemo(form.get());
+    after->SetParent(form.get());
+    after->SetBounds(420, 60, 100, 40);
+    ASSERT_TRUE(ShowActive());
+    for (bool tabStop : {true, false}) {
+        SCOPED_TRACE(tabStop ? "TabStop" : "no TabStop");
+        pages->SetTabStop(tabStop);
+        before->SetFocus();
+        ASSERT_TRUE(WaitUntil([&] { return FocusedControl() == before; }));
+        std::vector<TControl*> visited;
+        for (int i = 0; i < 3; ++i) {
+            Key(Qt::Key_Tab);
+            visited.push_back(FocusedControl());
+        }
+        const std::vector<TControl*> expected =
+            tabStop ? std::vector<TControl*>{pages, memos[0], after} : std::vector<TControl*>{memos[0], after, before};
+        EXPECT_EQ(visited, expected);
+    }
+    // Without TabStop a click on a tab still gives the tabs the focus.
+    ClickAt(form.get(), TabCentre(pages, 1));
+    ProcessEvents();
+    EXPECT_EQ(FocusedControl(), pages);
+}
+
 TEST_F(PageControlTest, ArrowKeysOnTheFocusedTabsMoveAlongThemWithoutWrapping)
 {
     ASSERT_TRUE(ShowActive());

@@ -7,6 +7,7 @@
 #include <ImgList.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QIconEngine>
 #include <QKeyEvent>
 #include <QPainter>
@@ -87,7 +88,9 @@ TabRow::TabRow(QWidget* parent) : QTabBar(parent)
     setDrawBase(false);
     setUsesScrollButtons(true);
     setElideMode(Qt::ElideNone);
-    setFocusPolicy(Qt::StrongFocus);
+    // The control's own widget takes the focus and the keys: it is the one
+    // in the tab order.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 QTabBar::Shape TabRow::ShapeOf(TTabPosition position)
@@ -115,7 +118,7 @@ void TabRow::paintEvent(QPaintEvent* event)
 {
     QTabBar::paintEvent(event);
     const int current = currentIndex();
-    if (!hasFocus() || current < 0)
+    if (!parentWidget() || !parentWidget()->hasFocus() || current < 0)
         return;
     QPainter p(this);
     QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
@@ -196,7 +199,8 @@ public:
     explicit TabbedWidget(Owner* owner) : control(owner), row(new TabRow(this))
     {
         setAutoFillBackground(true);
-        setFocusProxy(row);
+        // A click on the tabs gives the control the focus even where it is no tab stop.
+        setFocusPolicy(Qt::ClickFocus);
         QObject::connect(row, &QTabBar::currentChanged, row, [this](int index) { Chosen(index); });
     }
 
@@ -228,11 +232,35 @@ protected:
 
     void paintEvent(QPaintEvent*) override { DrawTabFrame(this, frame); }
 
-    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp, from the tabs or
-    // from any control inside that leaves them.
+    void focusInEvent(QFocusEvent* e) override
+    {
+        Carrier<QWidget>::focusInEvent(e);
+        row->update();
+    }
+
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        Carrier<QWidget>::focusOutEvent(e);
+        row->update();
+    }
+
+    // The arrow keys on the focused tabs move along them, without wrapping,
+    // past hidden tabs. Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp
+    // work from the tabs and from any control inside that leaves them.
     void keyPressEvent(QKeyEvent* e) override
     {
         const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+        const bool back = e->key() == Qt::Key_Left || e->key() == Qt::Key_Up;
+        const bool on = e->key() == Qt::Key_Right || e->key() == Qt::Key_Down;
+        if ((back || on) && mods == Qt::NoModifier && hasFocus()) {
+            e->accept();
+            for (int i = row->currentIndex() + (on ? 1 : -1); i >= 0 && i < row->count(); i += on ? 1 : -1)
+                if (row->isTabVisible(i) && row->isTabEnabled(i)) {
+                    row->setCurrentIndex(i);
+                    break;
+                }
+            return;
+        }
         int step = 0;
         if (e->key() == Qt::Key_Tab && mods == Qt::ControlModifier)
             step = 1;
@@ -482,7 +510,7 @@ void TPageControl::SetActivePage(TTabSheet* page)
     if (QWidget* old = FActivePage ? WidgetOf(FActivePage) : nullptr) {
         QWidget* focus = QApplication::focusWidget();
         if (auto* widget = dynamic_cast<PageControlWidget*>(WidgetOf(this)); focus && old->isAncestorOf(focus) && widget)
-            widget->row->setFocus(Qt::OtherFocusReason);
+            widget->setFocus(Qt::OtherFocusReason);
     }
     FActivePage = page;
     ShowActivePage();

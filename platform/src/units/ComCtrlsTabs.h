@@ -15,10 +15,10 @@ class QWidget;
 // ratio of 1.5 or 2 as at 1.
 QIcon CrispIcon(const QImage& glyph);
 
-// The tab row of a page control or tab control: it takes the focus for its
-// control (the control's widget hands the focus on to it), draws a dotted
-// focus rectangle inside the current tab while it has the focus, however the
-// focus came, and is drawn on its control's face.
+// The tab row of a page control or tab control: the control's widget takes
+// the focus and the keys for it, and the row draws a dotted focus rectangle
+// inside the current tab while that widget has the focus, however the focus
+// came; it is drawn on its control's face.
 class TabRow : public QTabBar {
 public:
     explicit TabRow(QWidget* parent);
