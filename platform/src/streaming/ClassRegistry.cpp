@@ -437,28 +437,31 @@ Registry::Registry()
     static constexpr Ident kPanelStyles[] = {{"psText", psText}, {"psOwnerDraw", psOwnerDraw}};
     static constexpr Ident kPanelBevels[] = {{"pbNone", pbNone}, {"pbLowered", pbLowered}, {"pbRaised", pbRaised}};
     Component<TPageControl>("TPageControl", winControl,
-        with({align, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
+        with(with({align, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
               Reference<&TPageControl::SetActivePage>("ActivePage"),
               Reference<&TPageControl::SetImages>("Images"),
               Int<&TPageControl::SetTabIndex>("TabIndex"),
               Enum<&TPageControl::SetTabPosition>("TabPosition", kTabPositions),
               Event<&TPageControl::OnChange>("OnChange"),
               Event<&TPageControl::OnChanging>("OnChanging")},
+                  controlShared),
              windowed));
     Component<TTabSheet>("TTabSheet", winControl,
-        with({caption, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
+        with(with({caption, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
               Reference<&TTabSheet::SetPageControl>("PageControl"),
               Int<&TTabSheet::SetPageIndex>("PageIndex"),
               Int<&TTabSheet::SetImageIndex>("ImageIndex"),
               Bool<&TTabSheet::SetTabVisible>("TabVisible")},
+                  controlShared),
              windowed));
     Component<TTabControl>("TTabControl", winControl,
-        with({align, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
+        with(with({align, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
               Object<&TTabControl::Tabs>("Tabs", strings),
               Int<&TTabControl::SetTabIndex>("TabIndex"),
               Enum<&TTabControl::SetTabPosition>("TabPosition", kTabPositions),
               Event<&TTabControl::OnChange>("OnChange"),
               Event<&TTabControl::OnChanging>("OnChanging")},
+                  controlShared),
              windowed));
     const ClassInfo& statusPanel = Abstract<TStatusPanel>("TStatusPanel", nullptr,
         {
@@ -469,12 +472,13 @@ Registry::Registry()
             Int<&TStatusPanel::SetWidth>("Width"),
         });
     Component<TStatusBar>("TStatusBar", winControl,
-        {align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
-         Bool<&TWinControl::SetDoubleBuffered>("DoubleBuffered"),
-         CollectionOf<&TStatusBar::Panels>("Panels", statusPanel),
-         Bool<&TStatusBar::SetSimplePanel>("SimplePanel"),
-         String<&TStatusBar::SetSimpleText>("SimpleText"),
-         Bool<&TStatusBar::SetSizeGrip>("SizeGrip")});
+        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+              Bool<&TWinControl::SetDoubleBuffered>("DoubleBuffered"),
+              CollectionOf<&TStatusBar::Panels>("Panels", statusPanel),
+              Bool<&TStatusBar::SetSimplePanel>("SimplePanel"),
+              String<&TStatusBar::SetSimpleText>("SimpleText"),
+              Bool<&TStatusBar::SetSizeGrip>("SizeGrip")},
+             controlShared));
 
     // Menus: the items nested in a menu become its items (see the loader).
     Component<TMainMenu>("TMainMenu", component, designPosition);
