@@ -151,8 +151,9 @@ public:
     int PageCount() const { return static_cast<int>(FPages.size()); }
     // Raises EListError for an index out of range.
     TTabSheet* Pages(int index) const;
-    // Null only while the control has no page; the first page added is
-    // active. A page of another control raises EInvalidOperation.
+    // The first page added is active; null while the control has no page,
+    // or none was chosen in code. A page of another control raises
+    // EInvalidOperation.
     TTabSheet* ActivePage() const { return FActivePage; }
     void SetActivePage(TTabSheet* page);
     int ActivePageIndex() const;

@@ -156,6 +156,20 @@ TEST_F(PageControlTest, AClickOnATabShowsItsPageAfterOnChangingAndThenRaisesOnCh
     ExpectOnly(2);
 }
 
+TEST_F(PageControlTest, WithNoPageChosenAClickOnAnyTabChoosesIt)
+{
+    pages->SetActivePage(nullptr);
+    ASSERT_TRUE(ShowActive());
+    for (TTabSheet* sheet : sheets)
+        EXPECT_FALSE(sheet->Showing());
+    EXPECT_EQ(pages->TabIndex(), -1);
+    // The first tab, which the row draws as its current one.
+    ClickAt(form.get(), TabCentre(pages, 0));
+    ProcessEvents();
+    ExpectOnly(0);
+    EXPECT_EQ(log.seen, (Events{"changing", "change"}));
+}
+
 TEST_F(PageControlTest, OnChangingThatRefusesKeepsThePageAndItsTab)
 {
     ASSERT_TRUE(ShowActive());

@@ -202,6 +202,12 @@ public:
         // A click on the tabs gives the control the focus even where it is no tab stop.
         setFocusPolicy(Qt::ClickFocus);
         QObject::connect(row, &QTabBar::currentChanged, row, [this](int index) { Chosen(index); });
+        // The row always shows a current tab; a click on it while the control
+        // has none chosen (no active page, TabIndex -1) chooses it.
+        QObject::connect(row, &QTabBar::tabBarClicked, row, [this](int index) {
+            if (index >= 0 && index == row->currentIndex() && index != Current())
+                Chosen(index);
+        });
     }
 
     void Arrange()
