@@ -58,6 +58,12 @@ QAccessible::Role RoleOf(const QWidget* widget, const TControl* control)
         return QAccessible::Pane;
     if (dynamic_cast<const TImage*>(control))
         return QAccessible::Graphic;
+    if (dynamic_cast<const TBevel*>(control))
+        return QAccessible::Separator;
+    if (dynamic_cast<const TShape*>(control))
+        return QAccessible::Graphic;
+    if (dynamic_cast<const TPaintBox*>(control))
+        return QAccessible::Canvas;
     return QAccessible::Client;
 }
 
