@@ -75,6 +75,13 @@ TEST_F(CheckBoxTest, AClickSpaceAndTheAcceleratorToggleItAndRaiseOnClick)
     EXPECT_EQ(log.states, (std::vector<TCheckBoxState>{cbChecked, cbUnchecked, cbChecked, cbUnchecked}));
     // The memo took no key of these.
     EXPECT_TRUE(memo->Text().empty());
+
+    // A tab stop: Tab reaches it from the memo and leaves it as it was.
+    memo->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return FocusedControl() == memo; }));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(FocusedControl(), box);
+    EXPECT_EQ(log.states.size(), 4u);
 }
 
 TEST_F(CheckBoxTest, AClickGoesThroughGrayedOnlyWithAllowGrayed)

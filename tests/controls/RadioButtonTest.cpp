@@ -116,6 +116,14 @@ TEST_F(RadioTest, ArrowKeysMoveTheChoiceAmongTheButtonsOfTheParent)
     EXPECT_EQ(log.senders, (std::vector<TObject*>{small, medium, large, small, large, medium}));
     // The other parent's button kept its choice.
     EXPECT_TRUE(outside->Checked());
+
+    // An accelerator focuses and checks its button.
+    large->SetCaption("&Large");
+    PressAccelerator(form.get(), Qt::Key_L);
+    ASSERT_TRUE(WaitUntil([&] { return large->Checked(); }));
+    EXPECT_EQ(FocusedControl(), large);
+    EXPECT_FALSE(medium->Checked());
+    EXPECT_EQ(log.senders.back(), large);
 }
 
 TEST_F(RadioTest, TabEntersAGroupAtItsChoice)
