@@ -170,6 +170,19 @@ TEST_F(CheckBoxTest, AlignmentPutsTheBoxOnTheSideAsked)
     EXPECT_GT(whiteIn(left, left->Width() - quarter, left->Width()), 20);
     EXPECT_EQ(whiteIn(left, 0, quarter), 0);
 
+    // With the box at the right, the caption starts at the left edge.
+    auto darkIn = [&](const TCheckBox* box, int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < box->Height(); ++y) {
+                const TPoint origin = box->ClientOrigin();
+                n += PixelAt(grab, form.get(), TPoint{origin.X + x, origin.Y + y}).lightness() < 60 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(darkIn(left, 0, 10), 0);
+    EXPECT_EQ(darkIn(right, 0, 10), 0);
+
     ClickAt(form.get(), At(left, left->Width() - 8));
     EXPECT_TRUE(left->Checked());
 }

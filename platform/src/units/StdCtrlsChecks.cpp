@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <functional>
@@ -68,7 +70,41 @@ protected:
     }
 };
 
-class CheckBoxWidget : public ButtonCarrier<QCheckBox> {};
+// The box at the right edge and the caption from the left one when asked
+// (taLeftJustify); the style draws the box at the left.
+class CheckBoxWidget : public ButtonCarrier<QCheckBox> {
+public:
+    bool boxAtRight = false;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!boxAtRight) {
+            ButtonCarrier<QCheckBox>::paintEvent(e);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const auto mirrored = [this](const QRect& r) { return QRect(width() - r.right() - 1, r.top(), r.width(), r.height()); };
+        QStyleOptionButton part = option;
+        part.rect = mirrored(style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this));
+        painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, part);
+        part.rect = mirrored(style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this));
+        painter.drawControl(QStyle::CE_CheckBoxLabel, part);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            const QRect text = style()->itemTextRect(fontMetrics(), part.rect,
+                                                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                                                     isEnabled(), this->text());
+            focus.rect = (this->text().isEmpty() ? mirrored(style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this))
+                                                 : text.adjusted(-2, -1, 2, 1)) &
+                         rect();
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+};
 
 class RadioButtonWidget : public ButtonCarrier<QRadioButton> {
 public:
@@ -106,9 +142,12 @@ TCheckBoxState FromCheckState(int state)
     }
 }
 
-Qt::LayoutDirection BoxSide(TAlignment alignment)
+void ApplyBoxSide(QCheckBox* box, TAlignment alignment)
 {
-    return alignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight;
+    if (auto* carrier = dynamic_cast<CheckBoxWidget*>(box)) {
+        carrier->boxAtRight = alignment == taLeftJustify;
+        carrier->update();
+    }
 }
 
 } // namespace
@@ -138,8 +177,7 @@ void TCheckBox::SetState(TCheckBoxState value)
 
 void TCheckBox::SetAlignment(TAlignment value)
 {
-    SetProperty<QCheckBox>(this, FAlignment, value,
-                           [](QCheckBox* box, TAlignment a) { box->setLayoutDirection(BoxSide(a)); });
+    SetProperty<QCheckBox>(this, FAlignment, value, &ApplyBoxSide);
 }
 
 void TCheckBox::Toggle()
@@ -177,7 +215,7 @@ void TCheckBox::SyncPeer()
 {
     TWinControl::SyncPeer();
     if (auto* box = WidgetAs<QCheckBox>(this)) {
-        box->setLayoutDirection(BoxSide(FAlignment));
+        ApplyBoxSide(box, FAlignment);
         PushState();
     }
 }
