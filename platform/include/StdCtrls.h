@@ -227,6 +227,10 @@ public:
 
     bool Checked() const { return FChecked; }
     void SetChecked(bool value);
+    // As a check box's: taRightJustify (the default) puts the caption to the
+    // right of the circle, taLeftJustify to its left.
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
 
 protected:
     TControlPeer* CreatePeer() override;
@@ -246,6 +250,7 @@ private:
     void PushChecked();
 
     bool FChecked = false;
+    TAlignment FAlignment = taRightJustify;
     bool FPushing = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -144,45 +145,64 @@ TEST_F(CheckBoxTest, CodeRaisesOnClickForEveryChangeOfStateAndForNothingElse)
     EXPECT_EQ(Shown(box), Qt::Checked);
 }
 
-// The box is white (clWindow) on the grey face; where the white lies says
-// on which side it is drawn, and a click there toggles it.
+// The box (or circle) is white (clWindow) on the grey face; where the white
+// lies says on which side it is drawn, where the black text starts says
+// where the caption is, and a click on the box toggles it.
 TEST_F(CheckBoxTest, AlignmentPutsTheBoxOnTheSideAsked)
 {
     form->SetColor(clBtnFace);
     TCheckBox* right = MakeBox("Caption", 20, 20);
     TCheckBox* left = MakeBox("Caption", 20, 60);
     left->SetAlignment(taLeftJustify);
+    auto makeRadio = [&](int top) {
+        auto* radio = new TRadioButton(form.get());
+        radio->SetParent(form.get());
+        radio->SetBounds(20, top, 160, 24);
+        radio->SetCaption("Caption");
+        return radio;
+    };
+    TRadioButton* radioRight = makeRadio(100);
+    TRadioButton* radioLeft = makeRadio(140);
+    radioLeft->SetAlignment(taLeftJustify);
     ASSERT_TRUE(ShowActive());
     const QImage grab = GrabWindow(form.get());
+    auto count = [&](const TControl* control, int from, int to, const std::function<bool(const QColor&)>& is) {
+        int n = 0;
+        const TPoint origin = control->ClientOrigin();
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < control->Height(); ++y)
+                n += is(PixelAt(grab, form.get(), TPoint{origin.X + x, origin.Y + y})) ? 1 : 0;
+        return n;
+    };
     const QColor white = Rgb(clWindow);
-    auto whiteIn = [&](const TCheckBox* box, int from, int to) {
-        int n = 0;
-        for (int x = from; x < to; ++x)
-            for (int y = 0; y < box->Height(); ++y) {
-                const TPoint origin = box->ClientOrigin();
-                n += PixelAt(grab, form.get(), TPoint{origin.X + x, origin.Y + y}) == white ? 1 : 0;
-            }
-        return n;
+    const auto isWhite = [&](const QColor& c) { return c == white; };
+    const auto isText = [](const QColor& c) { return c.lightness() < 60; };
+    const int w = right->Width(), quarter = w / 4;
+    const struct {
+        const char* name;
+        const TControl* control;
+        bool boxAtRight;
+    } cases[] = {
+        {"check box", right, false},
+        {"check box, taLeftJustify", left, true},
+        {"radio button", radioRight, false},
+        {"radio button, taLeftJustify", radioLeft, true},
     };
-    const int quarter = right->Width() / 4;
-    EXPECT_GT(whiteIn(right, 0, quarter), 20);
-    EXPECT_EQ(whiteIn(right, right->Width() - quarter, right->Width()), 0);
-    EXPECT_GT(whiteIn(left, left->Width() - quarter, left->Width()), 20);
-    EXPECT_EQ(whiteIn(left, 0, quarter), 0);
-
-    // With the box at the right, the caption starts at the left edge.
-    auto darkIn = [&](const TCheckBox* box, int from, int to) {
-        int n = 0;
-        for (int x = from; x < to; ++x)
-            for (int y = 0; y < box->Height(); ++y) {
-                const TPoint origin = box->ClientOrigin();
-                n += PixelAt(grab, form.get(), TPoint{origin.X + x, origin.Y + y}).lightness() < 60 ? 1 : 0;
-            }
-        return n;
-    };
-    EXPECT_GT(darkIn(left, 0, 10), 0);
-    EXPECT_EQ(darkIn(right, 0, 10), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int boxFrom = c.boxAtRight ? w - quarter : 0;
+        const int otherFrom = c.boxAtRight ? 0 : w - quarter;
+        EXPECT_GT(count(c.control, boxFrom, boxFrom + quarter, isWhite), 20);
+        EXPECT_EQ(count(c.control, otherFrom, otherFrom + quarter, isWhite), 0);
+        // With the box at the right, the caption starts at the left edge.
+        if (c.boxAtRight)
+            EXPECT_GT(count(c.control, 0, 10, isText), 0);
+        else
+            EXPECT_EQ(count(c.control, 0, 10, isText), 0);
+    }
 
     ClickAt(form.get(), At(left, left->Width() - 8));
     EXPECT_TRUE(left->Checked());
+    ClickAt(form.get(), At(radioLeft, radioLeft->Width() - 8));
+    EXPECT_TRUE(radioLeft->Checked());
 }

@@ -100,6 +100,7 @@ const char* const kLayout = R"(object ChecksForm: TChecksForm
       Top = 20
       Width = 100
       Height = 17
+      Alignment = taLeftJustify
       Caption = 'Small'
       TabOrder = 0
       OnClick = Clicked
@@ -202,6 +203,8 @@ TEST_F(ChecksLayout, EveryPropertyReachesItsControl)
     EXPECT_EQ(form->RadioButton2->Parent(), form->GroupBox1);
     EXPECT_EQ(form->GroupBox1->Caption(), "&Size");
     EXPECT_FALSE(form->RadioButton1->Checked());
+    EXPECT_EQ(form->RadioButton1->Alignment(), taLeftJustify);
+    EXPECT_EQ(form->RadioButton2->Alignment(), taRightJustify);
     EXPECT_TRUE(form->RadioButton2->Checked());
 
     TRadioGroup* colours = form->RadioGroup1;

@@ -410,6 +410,7 @@ Registry::Registry()
                  windowed));
         Component<TRadioButton>("TRadioButton", winControl,
             with({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                  Enum<&TRadioButton::SetAlignment>("Alignment", kLeftRight),
                   Bool<&TRadioButton::SetChecked>("Checked")},
                  windowed));
         const ClassInfo& groupBox = Component<TGroupBox>("TGroupBox", winControl,

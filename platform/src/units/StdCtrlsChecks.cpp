@@ -41,12 +41,33 @@ void ApplyIndicatorColours(QWidget* widget)
     widget->setPalette(palette);
 }
 
+// What the style draws a button of each kind with.
+template <class Button>
+struct ButtonElements;
+template <>
+struct ButtonElements<QCheckBox> {
+    static constexpr QStyle::SubElement indicator = QStyle::SE_CheckBoxIndicator;
+    static constexpr QStyle::SubElement contents = QStyle::SE_CheckBoxContents;
+    static constexpr QStyle::PrimitiveElement mark = QStyle::PE_IndicatorCheckBox;
+    static constexpr QStyle::ControlElement label = QStyle::CE_CheckBoxLabel;
+};
+template <>
+struct ButtonElements<QRadioButton> {
+    static constexpr QStyle::SubElement indicator = QStyle::SE_RadioButtonIndicator;
+    static constexpr QStyle::SubElement contents = QStyle::SE_RadioButtonContents;
+    static constexpr QStyle::PrimitiveElement mark = QStyle::PE_IndicatorRadioButton;
+    static constexpr QStyle::ControlElement label = QStyle::CE_RadioButtonLabel;
+};
+
 // The buttons' common toolkit behaviour as the class library has it.
 template <class Button>
 class ButtonCarrier : public Carrier<Button> {
 public:
     // The user asked for the next state (click, Space, accelerator).
     std::function<void()> onNextState;
+    // The box at the right edge and the caption from the left one
+    // (taLeftJustify); the style draws the box at the left.
+    bool boxAtRight = false;
 
 protected:
     // A click anywhere on the control counts, not only on the box and text.
@@ -68,43 +89,42 @@ protected:
         if (this->hasFocus())
             option->state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
     }
-};
 
-// The box at the right edge and the caption from the left one when asked
-// (taLeftJustify); the style draws the box at the left.
-class CheckBoxWidget : public ButtonCarrier<QCheckBox> {
-public:
-    bool boxAtRight = false;
-
-protected:
     void paintEvent(QPaintEvent* e) override
     {
         if (!boxAtRight) {
-            ButtonCarrier<QCheckBox>::paintEvent(e);
+            Carrier<Button>::paintEvent(e);
             return;
         }
+        using Elements = ButtonElements<Button>;
         QStylePainter painter(this);
         QStyleOptionButton option;
         initStyleOption(&option);
-        const auto mirrored = [this](const QRect& r) { return QRect(width() - r.right() - 1, r.top(), r.width(), r.height()); };
+        QStyle* style = this->style();
+        const int width = this->width();
+        const auto mirrored = [width](const QRect& r) { return QRect(width - r.right() - 1, r.top(), r.width(), r.height()); };
+        const QRect indicator = mirrored(style->subElementRect(Elements::indicator, &option, this));
         QStyleOptionButton part = option;
-        part.rect = mirrored(style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this));
-        painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, part);
-        part.rect = mirrored(style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this));
-        painter.drawControl(QStyle::CE_CheckBoxLabel, part);
+        part.rect = indicator;
+        painter.drawPrimitive(Elements::mark, part);
+        part.rect = mirrored(style->subElementRect(Elements::contents, &option, this));
+        painter.drawControl(Elements::label, part);
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(option);
-            const QRect text = style()->itemTextRect(fontMetrics(), part.rect,
-                                                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
-                                                     isEnabled(), this->text());
-            focus.rect = (this->text().isEmpty() ? mirrored(style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this))
-                                                 : text.adjusted(-2, -1, 2, 1)) &
-                         rect();
+            const QString text = this->text();
+            focus.rect = text.isEmpty() ? indicator
+                                        : style->itemTextRect(this->fontMetrics(), part.rect,
+                                                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                                                              this->isEnabled(), text)
+                                              .adjusted(-2, -1, 2, 1) &
+                                              this->rect();
             painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
         }
     }
 };
+
+class CheckBoxWidget : public ButtonCarrier<QCheckBox> {};
 
 class RadioButtonWidget : public ButtonCarrier<QRadioButton> {
 public:
@@ -142,9 +162,10 @@ TCheckBoxState FromCheckState(int state)
     }
 }
 
-void ApplyBoxSide(QCheckBox* box, TAlignment alignment)
+template <class Button>
+void ApplyBoxSide(Button* button, TAlignment alignment)
 {
-    if (auto* carrier = dynamic_cast<CheckBoxWidget*>(box)) {
+    if (auto* carrier = dynamic_cast<ButtonCarrier<Button>*>(button)) {
         carrier->boxAtRight = alignment == taLeftJustify;
         carrier->update();
     }
@@ -177,7 +198,7 @@ void TCheckBox::SetState(TCheckBoxState value)
 
 void TCheckBox::SetAlignment(TAlignment value)
 {
-    SetProperty<QCheckBox>(this, FAlignment, value, &ApplyBoxSide);
+    SetProperty<QCheckBox>(this, FAlignment, value, &ApplyBoxSide<QCheckBox>);
 }
 
 void TCheckBox::Toggle()
@@ -277,6 +298,11 @@ void TRadioButton::SetChecked(bool value)
         Click();
 }
 
+void TRadioButton::SetAlignment(TAlignment value)
+{
+    SetProperty<QRadioButton>(this, FAlignment, value, &ApplyBoxSide<QRadioButton>);
+}
+
 void TRadioButton::UserCheck()
 {
     if (ChangeChecked(true))
@@ -342,6 +368,8 @@ TControlPeer* TRadioButton::CreatePeer()
 void TRadioButton::SyncPeer()
 {
     TWinControl::SyncPeer();
+    if (auto* button = WidgetAs<QRadioButton>(this))
+        ApplyBoxSide(button, FAlignment);
     PushChecked();
 }
 
