@@ -256,7 +256,8 @@ private:
 
 // A frame with its caption in the top edge, holding other controls (their
 // positions are from the frame's top-left corner). Its accelerator puts the
-// focus on its first control that is a tab stop.
+// focus on its first control that is a tab stop. A click on the box itself
+// (not on a control in it) raises OnClick.
 class TGroupBox : public TWinControl {
 public:
     explicit TGroupBox(TComponent* AOwner);
@@ -266,6 +267,8 @@ protected:
     void FontChanged() override;
     void CaptionChanged() override;
     LONG DefaultExStyle() const override { return WS_EX_CONTROLPARENT; }
+    // Whether a click on the box raises OnClick.
+    bool FClickEvents = true;
 
 private:
     // The accelerator: the focus to the first tab stop inside.

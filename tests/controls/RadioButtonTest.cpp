@@ -177,6 +177,16 @@ TEST_F(RadioTest, AGroupBoxAcceleratorFocusesItsFirstTabStop)
     // It focuses; it toggles nothing.
     EXPECT_FALSE(first->Checked());
     EXPECT_FALSE(second->Checked());
+    // A click on the box raises its OnClick; one on a control in it does not.
+    EventCounter clicks;
+    box->OnClick = clicks.Handler();
+    const TPoint corner = box->ClientOrigin();
+    ClickAt(form.get(), TPoint{corner.X + 150, corner.Y + 100});
+    EXPECT_EQ(clicks.count, 1);
+    EXPECT_EQ(clicks.lastSender, box);
+    ClickAt(form.get(), ScreenCentreOf(second));
+    EXPECT_EQ(clicks.count, 1);
+    EXPECT_TRUE(second->Checked());
     // The child sits where its Left and Top say, from the box's corner.
     EXPECT_EQ(first->ClientOrigin().X - box->ClientOrigin().X, 10);
     EXPECT_EQ(first->ClientOrigin().Y - box->ClientOrigin().Y, 30);
@@ -274,9 +284,11 @@ TEST_F(RadioGroupTest, ClicksAndArrowKeysMoveTheChoice)
         EXPECT_EQ(group->ItemIndex(), s.index);
         EXPECT_EQ(FocusedControl(), group->Buttons(s.index));
     }
-    // Space on the choice keeps it.
+    // Space on the choice keeps it; a click on the frame is no choice.
     Key(Qt::Key_Space, Qt::NoModifier, " ");
     EXPECT_EQ(group->ItemIndex(), 0);
+    const TPoint corner = group->ClientOrigin();
+    ClickAt(form.get(), TPoint{corner.X + group->Width() - 4, corner.Y + group->Height() - 4});
     EXPECT_EQ(log.senders, std::vector<TObject*>(6, group));
 }
 

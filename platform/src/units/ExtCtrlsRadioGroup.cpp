@@ -91,7 +91,11 @@ private:
 
 // ---- TRadioGroup ----------------------------------------------------------------
 
-TRadioGroup::TRadioGroup(TComponent* AOwner) : TGroupBox(AOwner), FItems(std::make_unique<TRadioGroupItems>(this)) {}
+TRadioGroup::TRadioGroup(TComponent* AOwner) : TGroupBox(AOwner), FItems(std::make_unique<TRadioGroupItems>(this))
+{
+    // OnClick is the choice's event, not the frame's.
+    FClickEvents = false;
+}
 
 TRadioGroup::~TRadioGroup()
 {
