@@ -219,6 +219,15 @@ struct Painter {
         penAfterText = canvas->PenPos();
         textWidth = canvas->TextWidth("MWMW");
         textHeight = canvas->TextHeight("MWMW");
+        // Cut off at its rectangle, whose rest takes the brush.
+        canvas->Brush()->SetColor(clGreen);
+        canvas->TextRect(Rect(120, 40, 130, 70), 115, 40, "MWMW");
+        // A dashed outline: pen and fill take turns along the edge.
+        canvas->Pen()->SetStyle(psDash);
+        canvas->Pen()->SetColor(clRed);
+        canvas->Brush()->SetColor(clWhite);
+        canvas->Rectangle(0, 60, 60, 70);
+        canvas->Pen()->SetStyle(psSolid);
     }
 };
 
@@ -288,6 +297,20 @@ TEST_F(PaintedTest, APaintBoxRaisesOnPaintAndItsCanvasDrawsOnIt)
     EXPECT_GT(white, 0);
     EXPECT_GT(dark, 10);
     EXPECT_EQ(PixelAt(grab, form.get(), box->ClientToScreen(TPoint{painter.textWidth + 1, 41})), parent);
+    // TextRect: nothing of the text outside its rectangle, the brush below the text.
+    for (int y = 40; y < 40 + painter.textHeight; ++y) {
+        EXPECT_EQ(PixelAt(grab, form.get(), box->ClientToScreen(TPoint{119, y})), parent) << y;
+        EXPECT_EQ(PixelAt(grab, form.get(), box->ClientToScreen(TPoint{130, y})), parent) << y;
+    }
+    EXPECT_EQ(PixelAt(grab, form.get(), box->ClientToScreen(TPoint{129, 69})), Rgb(clGreen));
+    int dashes = 0, gaps = 0;
+    for (int x = 2; x < 58; ++x) {
+        const QColor c = PixelAt(grab, form.get(), box->ClientToScreen(TPoint{x, 60}));
+        dashes += c == Rgb(clRed) ? 1 : 0;
+        gaps += c == Qt::white ? 1 : 0;
+    }
+    EXPECT_GT(dashes, 10);
+    EXPECT_GT(gaps, 5);
 
     // Another paint raises it again; a click raises OnClick.
     const int before = painter.paints;
