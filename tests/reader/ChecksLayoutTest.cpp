@@ -71,6 +71,8 @@ const char* const kLayout = R"(object ChecksForm: TChecksForm
     Height = 17
     Alignment = taLeftJustify
     AllowGrayed = True
+    Anchors = [akLeft, akBottom]
+    Cursor = crHandPoint
     Caption = '&Bold'
     State = cbGrayed
     TabOrder = 0
@@ -148,6 +150,7 @@ const char* const kLayout = R"(object ChecksForm: TChecksForm
     Top = 160
     Width = 185
     Height = 2
+    Cursor = crCross
     Shape = bsTopLine
     Style = bsRaised
   end
@@ -196,6 +199,10 @@ TEST_F(ChecksLayout, EveryPropertyReachesItsControl)
     EXPECT_EQ(form->CheckBox1->Caption(), "&Bold");
     EXPECT_EQ(form->CheckBox1->State(), cbGrayed);
     EXPECT_TRUE(form->CheckBox1->TabStop());
+    // What every control publishes reaches these too.
+    EXPECT_EQ(form->CheckBox1->Anchors(), TAnchors{akLeft | akBottom});
+    EXPECT_EQ(form->CheckBox1->Cursor(), crHandPoint);
+    EXPECT_EQ(form->Bevel1->Cursor(), crCross);
     EXPECT_TRUE(form->CheckBox2->Checked());
     EXPECT_EQ(form->CheckBox2->Font()->Color(), clRed);
 

@@ -460,37 +460,43 @@ Registry::Registry()
             {Color<&TPen::SetColor>("Color"), Enum<&TPen::SetStyle>("Style", kPenStyles),
              Int<&TPen::SetWidth>("Width")});
         Component<TCheckBox>("TCheckBox", winControl,
-            with({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+            with(with({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
                   Enum<&TCheckBox::SetAlignment>("Alignment", kLeftRight),
                   Bool<&TCheckBox::SetAllowGrayed>("AllowGrayed"),
                   Bool<&TCheckBox::SetChecked>("Checked"),
                   Enum<&TCheckBox::SetState>("State", kCheckBoxStates)},
+                      controlShared),
                  windowed));
         Component<TRadioButton>("TRadioButton", winControl,
-            with({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+            with(with({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
                   Enum<&TRadioButton::SetAlignment>("Alignment", kLeftRight),
                   Bool<&TRadioButton::SetChecked>("Checked")},
+                      controlShared),
                  windowed));
         const ClassInfo& groupBox = Component<TGroupBox>("TGroupBox", winControl,
-            with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint,
-                  showHint},
+            with(with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint,
+                       showHint},
+                      controlShared),
                  windowed));
         Component<TRadioGroup>("TRadioGroup", groupBox,
             {Int<&TRadioGroup::SetColumns>("Columns"),
              Int<&TRadioGroup::SetItemIndex>("ItemIndex"),
              Object<&TRadioGroup::Items>("Items", strings)});
         Component<TBevel>("TBevel", control,
-            {align, visible, hint, showHint,
-             Enum<&TBevel::SetShape>("Shape", kBevelShapes),
-             Enum<&TBevel::SetStyle>("Style", kBevelStyles)});
+            with({align, visible, hint, showHint,
+                  Enum<&TBevel::SetShape>("Shape", kBevelShapes),
+                  Enum<&TBevel::SetStyle>("Style", kBevelStyles)},
+                 controlShared));
         Component<TShape>("TShape", control,
-            {align, visible, enabled, hint, showHint,
-             Object<&TShape::Brush>("Brush", brush),
-             Object<&TShape::Pen>("Pen", pen),
-             Enum<&TShape::SetShape>("Shape", kShapeTypes)});
+            with({align, visible, enabled, hint, showHint,
+                  Object<&TShape::Brush>("Brush", brush),
+                  Object<&TShape::Pen>("Pen", pen),
+                  Enum<&TShape::SetShape>("Shape", kShapeTypes)},
+                 controlShared));
         Component<TPaintBox>("TPaintBox", control,
-            {align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
-             Event<&TPaintBox::OnPaint>("OnPaint")});
+            with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                  Event<&TPaintBox::OnPaint>("OnPaint")},
+                 controlShared));
     }
 
     // Menus: the items nested in a menu become its items (see the loader).
