@@ -164,3 +164,109 @@ private:
     TStaticBorderStyle FBorderStyle = sbsNone;
     TWinControl* FFocusControl = nullptr;
 };
+
+// ---- Check boxes, radio buttons and group boxes ------------------------------
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+// A box beside its caption, ticked or not, or greyed (a third state). A '&'
+// in the caption marks its accelerator: Alt and that letter focus and toggle
+// it. A click anywhere on it, or Space, toggles it: unchecked to checked and
+// back, or with AllowGrayed unchecked, grayed, checked and round again. It is
+// a tab stop. OnClick is raised whenever State changes, by the user or by
+// code.
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TComponent* AOwner);
+
+    bool Checked() const { return FState == cbChecked; }
+    void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
+    TCheckBoxState State() const { return FState; }
+    // Any state may be set by code, cbGrayed without AllowGrayed too.
+    void SetState(TCheckBoxState value);
+    // Whether a click goes through the grayed state.
+    bool AllowGrayed() const { return FAllowGrayed; }
+    void SetAllowGrayed(bool value) { FAllowGrayed = value; }
+    // taRightJustify (the default): the caption to the right of the box;
+    // taLeftJustify: the box at the right, the caption to its left.
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    void CaptionChanged() override;
+
+private:
+    // The user's toggle (click, Space, accelerator, assistive technology).
+    void Toggle();
+    void UserState(TCheckBoxState value);
+    void PushState();
+
+    TCheckBoxState FState = cbUnchecked;
+    bool FAllowGrayed = false;
+    TAlignment FAlignment = taRightJustify;
+    bool FPushing = false;
+};
+
+// One choice among the radio buttons of the same parent: checking one
+// unchecks the others there (and only there). A click, Space or its
+// accelerator checks it; the arrow keys move to the previous or next radio
+// button of the parent (in tab order, round at the ends) and check it. Only
+// the checked one is a tab stop, so Tab enters a group at its choice.
+// OnClick is raised when it becomes checked, by the user or by code.
+class TRadioButton : public TWinControl {
+public:
+    explicit TRadioButton(TComponent* AOwner);
+
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool value);
+    // As a check box's: taRightJustify (the default) puts the caption to the
+    // right of the circle, taLeftJustify to its left.
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    void CaptionChanged() override;
+
+private:
+    // Stores, shows and unchecks the siblings; false if nothing changed.
+    bool ChangeChecked(bool value);
+    // Checked by the user: OnClick goes to the application's error box.
+    void UserCheck();
+    // The sibling radio button the arrow keys lead to, or null.
+    TRadioButton* Sibling(bool forward) const;
+    void MoveToSibling(bool forward);
+    void PushChecked();
+
+    bool FChecked = false;
+    TAlignment FAlignment = taRightJustify;
+    bool FPushing = false;
+};
+
+// A frame with its caption in the top edge, holding other controls (their
+// positions are from the frame's top-left corner). Its accelerator puts the
+// focus on its first control that is a tab stop. A click on the box itself
+// (not on a control in it) raises OnClick.
+class TGroupBox : public TWinControl {
+public:
+    explicit TGroupBox(TComponent* AOwner);
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void FontChanged() override;
+    void CaptionChanged() override;
+    LONG DefaultExStyle() const override { return WS_EX_CONTROLPARENT; }
+    // Whether a click on the box raises OnClick.
+    bool FClickEvents = true;
+
+private:
+    // The accelerator: the focus to the first tab stop inside.
+    void SelectFirst();
+};

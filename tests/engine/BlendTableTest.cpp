@@ -22,6 +22,7 @@
 #include "EngineFixture.h"
 
 #include <ComCtrls.h>
+#include <ExtCtrls.h>
 #include <Grids.h>
 #include <StdCtrls.h>
 
@@ -375,6 +376,120 @@ TWinControl* MakeStatusBar(TForm* form, TRect bounds)
     return bar;
 }
 
+TWinControl* MakeCheckBox(TForm* form, TRect bounds)
+{
+    auto* box = Place(new TCheckBox(form), form, bounds);
+    box->SetName("CheckBox1");
+    box->SetCaption("&Check box");
+    return box;
+}
+
+// A click toggles the box and raises OnClick; Space toggles it back.
+::testing::AssertionResult ProbeCheckBox(TWinControl* control, BlendInput& input)
+{
+    auto* box = static_cast<TCheckBox*>(control);
+    const bool before = box->Checked();
+    ClickCounter clicks;
+    box->OnClick = TNotifyEvent::Bind<&ClickCounter::Fired>(&clicks);
+    input.ClickCentreOf(box);
+    const bool clicked = box->Checked();
+    input.Key(Qt::Key_Space, QStringLiteral(" "));
+    box->OnClick = TNotifyEvent();
+    if (clicked == before || clicks.count < 1)
+        return ::testing::AssertionFailure() << "a click left the box " << (clicked ? "checked" : "unchecked")
+                                             << " and ran OnClick " << clicks.count << " times";
+    if (box->Checked() != before || clicks.count != 2)
+        return ::testing::AssertionFailure() << "Space after the click left the box "
+                                             << (box->Checked() ? "checked" : "unchecked") << ", OnClick ran "
+                                             << clicks.count << " times";
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeRadioButton(TForm* form, TRect bounds)
+{
+    auto* radio = Place(new TRadioButton(form), form, bounds);
+    radio->SetName("RadioButton1");
+    radio->SetCaption("&Radio button");
+    return radio;
+}
+
+// A click checks it, focuses it and raises OnClick.
+::testing::AssertionResult ProbeRadioButton(TWinControl* control, BlendInput& input)
+{
+    auto* radio = static_cast<TRadioButton*>(control);
+    radio->SetChecked(false);
+    ClickCounter clicks;
+    radio->OnClick = TNotifyEvent::Bind<&ClickCounter::Fired>(&clicks);
+    input.ClickCentreOf(radio);
+    radio->OnClick = TNotifyEvent();
+    if (!radio->Checked() || clicks.count != 1 || FocusedControl() != radio)
+        return ::testing::AssertionFailure() << "a click left the radio button "
+                                             << (radio->Checked() ? "checked" : "unchecked") << ", OnClick ran "
+                                             << clicks.count << " times";
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeGroupBox(TForm* form, TRect bounds)
+{
+    auto* group = Place(new TGroupBox(form), form, bounds);
+    group->SetName("GroupBox1");
+    group->SetCaption("&Group box");
+    auto* box = new TCheckBox(form);
+    box->SetName("CheckBox2");
+    box->SetCaption("Inside");
+    box->SetParent(group);
+    box->SetBounds(10, 24, 90, 20);
+    return group;
+}
+
+// A click on the check box inside toggles it; one on the box itself raises
+// the box's OnClick.
+::testing::AssertionResult ProbeGroupBox(TWinControl* control, BlendInput& input)
+{
+    auto* group = static_cast<TGroupBox*>(control);
+    auto* box = dynamic_cast<TCheckBox*>(group->Controls(0));
+    if (!box)
+        return ::testing::AssertionFailure() << "the group box holds no check box";
+    const bool before = box->Checked();
+    input.ClickCentreOf(box);
+    if (box->Checked() == before)
+        return ::testing::AssertionFailure() << "a click on the check box inside did not toggle it";
+    ClickCounter clicks;
+    group->OnClick = TNotifyEvent::Bind<&ClickCounter::Fired>(&clicks);
+    input.ClickIn(group, group->Width() - 6, group->Height() - 6);
+    group->OnClick = TNotifyEvent();
+    if (clicks.count != 1)
+        return ::testing::AssertionFailure() << "a click on the box ran its OnClick " << clicks.count << " times";
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeRadioGroup(TForm* form, TRect bounds)
+{
+    auto* group = Place(new TRadioGroup(form), form, bounds);
+    group->SetName("RadioGroup1");
+    group->SetCaption("&Radio group");
+    for (const char* item : {"Red", "Green", "Blue"})
+        group->Items()->Add(item);
+    group->SetItemIndex(0);
+    return group;
+}
+
+// A click on the second item chooses it; Down moves the choice to the third.
+::testing::AssertionResult ProbeRadioGroup(TWinControl* control, BlendInput& input)
+{
+    auto* group = static_cast<TRadioGroup*>(control);
+    if (group->ButtonCount() != 3)
+        return ::testing::AssertionFailure() << "the group holds " << group->ButtonCount() << " buttons";
+    group->SetItemIndex(0);
+    input.ClickCentreOf(group->Buttons(1));
+    if (group->ItemIndex() != 1)
+        return ::testing::AssertionFailure() << "a click on the second item left ItemIndex at " << group->ItemIndex();
+    input.Key(Qt::Key_Down);
+    if (group->ItemIndex() != 2)
+        return ::testing::AssertionFailure() << "Down after the click left ItemIndex at " << group->ItemIndex();
+    return ::testing::AssertionSuccess();
+}
+
 // ---- the table ---------------------------------------------------------------
 
 const std::vector<BlendRow>& Rows()
@@ -391,6 +506,10 @@ const std::vector<BlendRow>& Rows()
         {"TTabSheet", MakeTabSheet, ProbeButtonMessages},
         {"TTabControl", MakeTabControl, ProbeTabControl},
         {"TStatusBar", MakeStatusBar, ProbeButtonMessages},
+        {"TCheckBox", MakeCheckBox, ProbeCheckBox},
+        {"TRadioButton", MakeRadioButton, ProbeRadioButton},
+        {"TGroupBox", MakeGroupBox, ProbeGroupBox},
+        {"TRadioGroup", MakeRadioGroup, ProbeRadioGroup},
     };
     return rows;
 }
@@ -628,8 +747,12 @@ TEST_P(BlendTableTest, OverlayBlendsFollowsAndLetsInputThrough)
         EXPECT_TRUE(BlendExactlyOn(control, 200));
     }
 
-    // Input aimed at the control goes through the overlay to it.
-    EXPECT_EQ(WindowFromPoint(ScreenCentreOf(control)), control->Handle());
+    // Input aimed at the control goes through the overlay to it (or to the
+    // control of its own that lies there, as a radio group's button does).
+    HWND hit = WindowFromPoint(ScreenCentreOf(control));
+    while (hit && hit != control->Handle())
+        hit = GetParent(hit);
+    EXPECT_EQ(hit, control->Handle()) << "the window at the control's centre is not the control's";
     BlendInput input(Form);
     EXPECT_TRUE(row.probe(control, input));
 }

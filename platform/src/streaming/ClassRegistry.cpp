@@ -480,6 +480,78 @@ Registry::Registry()
               Bool<&TStatusBar::SetSizeGrip>("SizeGrip")},
              controlShared));
 
+    // Check boxes, radio buttons, group boxes and the painted controls. A
+    // radio group's ItemIndex comes before its Items in a layout; it is
+    // applied once both are read.
+    {
+        static constexpr Ident kCheckBoxStates[] = {{"cbUnchecked", cbUnchecked}, {"cbChecked", cbChecked},
+                                                    {"cbGrayed", cbGrayed}};
+        static constexpr Ident kLeftRight[] = {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}};
+        static constexpr Ident kBrushStyles[] = {
+            {"bsSolid", bsSolid},         {"bsClear", bsClear},         {"bsHorizontal", bsHorizontal},
+            {"bsVertical", bsVertical},   {"bsFDiagonal", bsFDiagonal}, {"bsBDiagonal", bsBDiagonal},
+            {"bsCross", bsCross},         {"bsDiagCross", bsDiagCross},
+        };
+        static constexpr Ident kPenStyles[] = {
+            {"psSolid", psSolid}, {"psDash", psDash},   {"psDot", psDot},
+            {"psDashDot", psDashDot}, {"psDashDotDot", psDashDotDot}, {"psClear", psClear},
+            {"psInsideFrame", psInsideFrame},
+        };
+        static constexpr Ident kBevelShapes[] = {
+            {"bsBox", bsBox},           {"bsFrame", bsFrame},         {"bsTopLine", bsTopLine},
+            {"bsBottomLine", bsBottomLine}, {"bsLeftLine", bsLeftLine}, {"bsRightLine", bsRightLine},
+            {"bsSpacer", bsSpacer},
+        };
+        static constexpr Ident kBevelStyles[] = {{"bsLowered", bsLowered}, {"bsRaised", bsRaised}};
+        static constexpr Ident kShapeTypes[] = {
+            {"stRectangle", stRectangle}, {"stSquare", stSquare}, {"stRoundRect", stRoundRect},
+            {"stRoundSquare", stRoundSquare}, {"stEllipse", stEllipse}, {"stCircle", stCircle},
+        };
+        const ClassInfo& brush = Abstract<TBrush>("TBrush", nullptr,
+            {Color<&TBrush::SetColor>("Color"), Enum<&TBrush::SetStyle>("Style", kBrushStyles)});
+        const ClassInfo& pen = Abstract<TPen>("TPen", nullptr,
+            {Color<&TPen::SetColor>("Color"), Enum<&TPen::SetStyle>("Style", kPenStyles),
+             Int<&TPen::SetWidth>("Width")});
+        Component<TCheckBox>("TCheckBox", winControl,
+            with(with({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                  Enum<&TCheckBox::SetAlignment>("Alignment", kLeftRight),
+                  Bool<&TCheckBox::SetAllowGrayed>("AllowGrayed"),
+                  Bool<&TCheckBox::SetChecked>("Checked"),
+                  Enum<&TCheckBox::SetState>("State", kCheckBoxStates)},
+                      controlShared),
+                 windowed));
+        Component<TRadioButton>("TRadioButton", winControl,
+            with(with({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                  Enum<&TRadioButton::SetAlignment>("Alignment", kLeftRight),
+                  Bool<&TRadioButton::SetChecked>("Checked")},
+                      controlShared),
+                 windowed));
+        const ClassInfo& groupBox = Component<TGroupBox>("TGroupBox", winControl,
+            with(with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint,
+                       showHint},
+                      controlShared),
+                 windowed));
+        Component<TRadioGroup>("TRadioGroup", groupBox,
+            {Int<&TRadioGroup::SetColumns>("Columns"),
+             Int<&TRadioGroup::SetItemIndex>("ItemIndex"),
+             Object<&TRadioGroup::Items>("Items", strings)});
+        Component<TBevel>("TBevel", control,
+            with({align, visible, hint, showHint,
+                  Enum<&TBevel::SetShape>("Shape", kBevelShapes),
+                  Enum<&TBevel::SetStyle>("Style", kBevelStyles)},
+                 controlShared));
+        Component<TShape>("TShape", control,
+            with({align, visible, enabled, hint, showHint,
+                  Object<&TShape::Brush>("Brush", brush),
+                  Object<&TShape::Pen>("Pen", pen),
+                  Enum<&TShape::SetShape>("Shape", kShapeTypes)},
+                 controlShared));
+        Component<TPaintBox>("TPaintBox", control,
+            with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                  Event<&TPaintBox::OnPaint>("OnPaint")},
+                 controlShared));
+    }
+
     // Menus: the items nested in a menu become its items (see the loader).
     Component<TMainMenu>("TMainMenu", component, designPosition);
     Component<TMenuItem>("TMenuItem", component,

@@ -9,6 +9,7 @@
 #include <Windows.h>
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QMenu>
 #include <QWidget>
@@ -64,6 +65,12 @@ QAccessible::Role RoleOf(const QWidget* widget, const TControl* control)
     if (dynamic_cast<const TPageControl*>(control) || dynamic_cast<const TTabControl*>(control) ||
         dynamic_cast<const TTabSheet*>(control))
         return QAccessible::Pane;
+    if (dynamic_cast<const TBevel*>(control))
+        return QAccessible::Separator;
+    if (dynamic_cast<const TShape*>(control))
+        return QAccessible::Graphic;
+    if (dynamic_cast<const TPaintBox*>(control))
+        return QAccessible::Canvas;
     return QAccessible::Client;
 }
 
@@ -154,6 +161,54 @@ public:
     }
 };
 
+// A radio button: the toolkit describes a button that is not exclusive by
+// its own rules as a check box, and the class library keeps each radio
+// button's exclusivity itself (by parent). Checked on its action as on a
+// click: a checked one stays checked.
+class TRadioButtonAccessible : public QAccessibleWidget {
+public:
+    explicit TRadioButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (text.isEmpty() && t == QAccessible::Name)
+            text = QString::fromStdString(WithoutAccelerator(Button()->text().toStdString()));
+        return text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Button()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(toggleAction());
+        return names;
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name != toggleAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        if (widget()->isEnabled()) {
+            widget()->setFocus(Qt::OtherFocusReason);
+            Button()->click();
+        }
+    }
+
+private:
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -165,6 +220,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     // (text, table, value); only the plain ones the class library paints
     // itself are described here.
     TControl* control = ControlOf(widget);
+    if (dynamic_cast<TRadioButton*>(control) && className == QLatin1String("QRadioButton"))
+        return new TRadioButtonAccessible(static_cast<QAbstractButton*>(widget));
     if (!control || className != QLatin1String("QWidget"))
         return nullptr;
     return new TControlAccessible(widget, RoleOf(widget, control));
