@@ -248,6 +248,20 @@ TEST_F(BitBtnTest, TheGlyphIsCrispAtEveryDevicePixelRatio)
         EXPECT_GT(red, 0);
         EXPECT_GT(blue, 0);
     }
+    // And on screen, at the window's own ratio (QT_SCALE_FACTOR), in the composed window.
+    {
+        const QImage window = GrabWindowPixels(form.get());
+        const qreal ratio = window.devicePixelRatio();
+        int glyphPixels = 0, mixed = 0;
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x) {
+                const QRgb p = window.pixel(x, y);
+                glyphPixels += IsRed(p) || IsBlue(p) ? 1 : 0;
+                mixed += IsMixed(p) ? 1 : 0;
+            }
+        EXPECT_EQ(mixed, 0);
+        EXPECT_GE(glyphPixels, qRound(8 * ratio) * qRound(8 * ratio)) << "at the window's ratio " << ratio;
+    }
     // A standard glyph comes from the icon engine at the device pixel ratio:
     // at 2 it is the icon's own 32-pixel picture, not the 16-pixel one enlarged.
     button->SetGlyph(nullptr);

@@ -14,6 +14,7 @@
 #include <QAccessibleActionInterface>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -254,21 +255,30 @@ TEST_F(ButtonTest, AClickGivesTheFormItsModalResultAndEndsShowModal)
 TEST_F(ButtonTest, TheFocusFrameAndTheDefaultLookFollowTheFocus)
 {
     auto* memo = Make<TMemo>("Memo1", 10, 10, 150, 80);
-    auto* defaultButton = Make<TButton>("A", 10, 110, 120, 40);
-    auto* other = Make<TButton>("B", 140, 110, 120, 40);
-    auto* plain = Make<TButton>("C", 270, 110, 120, 40);
+    // At places whole device pixels apart at every ratio, so that equal looks are equal pixels.
+    auto* defaultButton = Make<TButton>("A", 12, 112, 120, 40);
+    auto* other = Make<TButton>("B", 140, 112, 120, 40);
+    auto* plain = Make<TButton>("C", 268, 112, 120, 40);
     for (TButton* b : {defaultButton, other, plain})
         b->SetCaption("Go");
     defaultButton->SetDefault(true);
     ASSERT_TRUE(ShowActive());
 
-    // The dotted frame lies 4 pixels in: count its dark dots on its top edge.
+    // The dotted frame lies 4 pixels in: count its dark dots along its top
+    // edge, in device pixels (at a ratio above 1 it may be thinner than a unit).
     auto frameDots = [&](const TControl* control) {
-        const QImage image = Shown(control);
-        int dots = 0;
-        for (int x = 6; x < image.width() - 6; ++x)
-            dots += qGray(image.pixel(x, 4)) < 64 ? 1 : 0;
-        return dots;
+        const QImage image = GrabWindowPixels(form.get());
+        const qreal ratio = image.devicePixelRatio();
+        const TPoint origin = control->ClientOrigin();
+        const QPoint at = TopLevelWidgetOf(form.get())->mapFromGlobal(QPoint(origin.X, origin.Y));
+        int most = 0;
+        for (int y = qFloor((at.y() + 3) * ratio); y <= qCeil((at.y() + 5) * ratio); ++y) {
+            int dots = 0;
+            for (int x = qCeil((at.x() + 6) * ratio); x < (at.x() + control->Width() - 6) * ratio; ++x)
+                dots += qGray(image.pixel(x, y)) < 64 ? 1 : 0;
+            most = std::max(most, dots);
+        }
+        return most;
     };
 
     memo->SetFocus();

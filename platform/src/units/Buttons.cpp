@@ -10,6 +10,7 @@
 #include <Buttons.h>
 #include <Forms.h>
 
+#include <QBackingStore>
 #include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainter>
@@ -75,14 +76,16 @@ QPixmap StripGlyph(const TBitmap& bitmap, int numGlyphs, bool enabled, bool pres
     return pixmap;
 }
 
-// The device pixel ratio a paint lands at: the widget's on screen, the target's
-// when the widget is drawn into a picture of another ratio.
-qreal PaintRatio(const QPainter& painter)
+// The device pixel ratio a paint lands at: the widget's on screen, the
+// target's when the widget is drawn into a picture (a grab, a print).
+qreal PaintRatio(const QPainter& painter, const QWidget* widget)
 {
     const QPaintEngine* engine = painter.paintEngine();
     const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
-    const qreal own = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    return std::max(own, target ? target->devicePixelRatioF() : 1.0);
+    QBackingStore* store = widget->backingStore();
+    if (target && !(store && target == store->paintDevice()))
+        return target->devicePixelRatioF();
+    return widget->devicePixelRatioF();
 }
 
 // A standard icon, drawn by the icon engine at the painter's device pixel ratio.
@@ -286,7 +289,7 @@ TControlPeer* TBitBtn::CreatePeer()
     if (!face)
         return peer;
     face->drawContent = [this, face](QPainter& painter, const QStyleOptionButton& option, const QRect& content) {
-        const qreal ratio = PaintRatio(painter);
+        const qreal ratio = PaintRatio(painter, face);
         const bool enabled = option.state & QStyle::State_Enabled;
         const bool pressed = option.state & QStyle::State_Sunken;
         QPixmap glyph;
@@ -489,7 +492,7 @@ TControlPeer* TSpeedButton::CreatePeer()
             RunGuarded([this] { UserClick(); });
     });
     face->drawContent = [this, face](QPainter& painter, const QStyleOptionToolButton& option) {
-        const qreal ratio = PaintRatio(painter);
+        const qreal ratio = PaintRatio(painter, face);
         const bool enabled = option.state & QStyle::State_Enabled;
         const bool pressed = option.state & (QStyle::State_Sunken | QStyle::State_On);
         const QPixmap glyph = FGlyph->Empty() ? QPixmap() : StripGlyph(*FGlyph, FNumGlyphs, enabled, pressed, ratio);

@@ -17,6 +17,9 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <algorithm>
+#include <cmath>
+
 // ---- ButtonFace ---------------------------------------------------------------
 
 ButtonFace::ButtonFace()
@@ -97,8 +100,8 @@ void ButtonFace::paintEvent(QPaintEvent*)
     if (hasFocus()) {
         const QRect mark = rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1);
         if (mark.width() >= 2 && mark.height() >= 2) {
-            // One device pixel wide at any device pixel ratio.
-            QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+            // Whole device pixels wide: as many as the ratio holds, at least one.
+            QPen pen(palette().color(QPalette::ButtonText), std::max(1.0, std::floor(devicePixelRatioF())), Qt::DotLine);
             pen.setCosmetic(true);
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
