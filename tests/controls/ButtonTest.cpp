@@ -370,3 +370,51 @@ TEST_F(ButtonTest, TheCaptionReadsOnTheButtonFaceUnderADarkDesktop)
     }
     QApplication::setPalette(saved);
 }
+
+namespace {
+
+std::vector<std::string> gSunk;
+
+void Sink(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        gSunk.push_back(e.what());
+    }
+}
+
+} // namespace
+
+TEST_F(ButtonTest, WhatOnClickThrowsGoesToTheErrorBoxForTheUserAndToTheCallerForCode)
+{
+    auto* bar = Make<TScrollBar>("ScrollBar1", 10, 10, 150, 17);
+    auto* button = Make<TButton>("Button1", 10, 40, 90, 30);
+    button->SetCaption("&Go");
+    button->SetDefault(true);
+    button->SetCancel(true);
+    struct Thrower {
+        int calls = 0;
+        void Click(TObject*)
+        {
+            ++calls;
+            throw Exception("click " + std::to_string(calls));
+        }
+    } thrower;
+    button->OnClick = TNotifyEvent::Bind<&Thrower::Click>(&thrower);
+    ASSERT_TRUE(ShowActive());
+    gSunk.clear();
+    SetExceptionSink(&Sink);
+    bar->SetFocus();
+    ClickAt(form.get(), ScreenCentreOf(button));
+    bar->SetFocus();
+    Key(Qt::Key_Return, Qt::NoModifier, "\r");
+    Key(Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    Key(Qt::Key_G, Qt::AltModifier);
+    button->SetFocus();
+    Key(Qt::Key_Space, Qt::NoModifier, " ");
+    SetExceptionSink(nullptr);
+    EXPECT_EQ(gSunk, (std::vector<std::string>{"click 1", "click 2", "click 3", "click 4", "click 5"}));
+    EXPECT_THROW(button->Click(), Exception);
+    EXPECT_EQ(thrower.calls, 6);
+}
