@@ -27,7 +27,8 @@ public:
     // "&Yes", "&No", "&Close", "Abort", "&Retry", "&Ignore", "&All"; while a
     // layout is read, only if it has none yet), the ModalResult it stands
     // for, Default for bkOK and bkYes and Cancel for bkCancel and bkNo, and
-    // shows the toolkit's standard icon for it while Glyph is empty. It reads
+    // empties Glyph: the toolkit's standard icon for the kind shows, where
+    // the toolkit has one, while Glyph stays empty. It reads
     // bkCustom once Default, Cancel, ModalResult or Glyph no longer match.
     // A bkClose button closes its form when clicked.
     TBitBtnKind Kind() const;
