@@ -192,6 +192,9 @@ public:
     // Given to the form on a click: anything but mrNone ends its ShowModal.
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult value) { FModalResult = value; }
+    // A caption too long for one line breaks between words onto more lines.
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value);
 
     // Clicks the button, as the user does (see above).
     virtual void Click();
@@ -211,4 +214,5 @@ private:
     bool FDefault = false;
     bool FCancel = false;
     TModalResult FModalResult = mrNone;
+    bool FWordWrap = false;
 };

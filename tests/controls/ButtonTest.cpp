@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QFontMetrics>
 #include <QTimer>
 
 #include <algorithm>
@@ -417,4 +418,37 @@ TEST_F(ButtonTest, WhatOnClickThrowsGoesToTheErrorBoxForTheUserAndToTheCallerFor
     EXPECT_EQ(gSunk, (std::vector<std::string>{"click 1", "click 2", "click 3", "click 4", "click 5"}));
     EXPECT_THROW(button->Click(), Exception);
     EXPECT_EQ(thrower.calls, 6);
+}
+
+TEST_F(ButtonTest, ALongCaptionBreaksOntoMoreLinesOnlyWithWordWrap)
+{
+    auto* memo = Make<TMemo>("Memo1", 10, 10, 100, 60);
+    auto* button = Make<TButton>("Button1", 140, 10, 64, 64);
+    button->SetCaption("Save every file");
+    ASSERT_TRUE(ShowActive());
+    memo->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return memo->Focused(); }));
+    const int line = QFontMetrics(WidgetOf(button)->font()).height();
+
+    // The rows and columns the caption's ink covers, inside the bevel.
+    auto inkBox = [&] {
+        const QImage image = Shown(button);
+        QRect box;
+        for (int y = 3; y < image.height() - 3; ++y)
+            for (int x = 3; x < image.width() - 3; ++x)
+                if (qGray(image.pixel(x, y)) < 80)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect oneLine = inkBox();
+    ASSERT_FALSE(oneLine.isEmpty());
+    EXPECT_LE(oneLine.height(), line);
+    button->SetWordWrap(true);
+    const QRect wrapped = inkBox();
+    EXPECT_GT(wrapped.height(), line * 3 / 2) << "the caption stayed on one line";
+    // Every word is inside the button now.
+    EXPECT_GE(wrapped.left(), 3);
+    EXPECT_LE(wrapped.right(), button->Width() - 4);
+    button->SetWordWrap(false);
+    EXPECT_EQ(inkBox(), oneLine);
 }

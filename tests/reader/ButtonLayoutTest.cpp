@@ -1,5 +1,5 @@
 // The buttons read from a layout as the class library's designer writes them:
-// TButton's Default, Cancel and ModalResult; TBitBtn's Kind (its caption kept
+// TButton's Default, Cancel, ModalResult and WordWrap; TBitBtn's Kind (its caption kept
 // where the layout writes one), Glyph.Data (a bitmap's own data: a 32-bit
 // length and the BMP stream), Layout, Margin, NumGlyphs and Spacing; and
 // TSpeedButton's group, Down, Flat and glyph (the designer writes a group's
@@ -76,6 +76,7 @@ TEST(ButtonLayout, EveryPublishedPropertyReachesItsButton)
   object Button2: TButton
     Caption = 'Quit'
     Cancel = True
+    WordWrap = True
     ModalResult = 2
     TabOrder = 0
   end
@@ -124,6 +125,8 @@ TEST(ButtonLayout, EveryPublishedPropertyReachesItsButton)
     auto* button2 = dynamic_cast<TButton*>(form.FindComponent("Button2"));
     ASSERT_NE(button2, nullptr);
     EXPECT_TRUE(button2->Cancel());
+    EXPECT_TRUE(button2->WordWrap());
+    EXPECT_FALSE(form.Button1->WordWrap());
     EXPECT_EQ(button2->TabOrder(), 0);
 
     // The layout's own caption stays; a kind without one brings its own.

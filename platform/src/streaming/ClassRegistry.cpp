@@ -368,7 +368,8 @@ Registry::Registry()
         with(with({align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
                    Bool<&TButton::SetCancel>("Cancel"),
                    Bool<&TButton::SetDefault>("Default"),
-                   Int<&TButton::SetModalResult>("ModalResult")},
+                   Int<&TButton::SetModalResult>("ModalResult"),
+                   Bool<&TButton::SetWordWrap>("WordWrap")},
                   windowed),
              keys));
     // Kind sets the caption only where the layout has none, so the order of the two does not matter.

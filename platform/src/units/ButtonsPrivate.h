@@ -25,6 +25,9 @@ public:
     // button's bevel drawn already; unset, the style draws the caption.
     std::function<void(QPainter& painter, const QStyleOptionButton& option, const QRect& content)> drawContent;
 
+    // The caption breaks between words onto more lines where it is too long.
+    bool wordWrap = false;
+
     // Whether it shows as the button Enter clicks: it has the focus, or it is
     // the default button and no other push button of its window has it.
     bool DrawnDefault() const;

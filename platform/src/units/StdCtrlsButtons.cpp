@@ -90,10 +90,15 @@ void ButtonFace::paintEvent(QPaintEvent*)
     // The focus frame is drawn below, the same with every style and whether
     // the focus came by key or by mouse.
     option.state &= ~QStyle::State_HasFocus;
-    if (drawContent) {
+    if (drawContent || wordWrap) {
         painter.drawControl(QStyle::CE_PushButtonBevel, option);
-        QRect content = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-        drawContent(painter, option, content);
+        const QRect content = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        if (drawContent) {
+            drawContent(painter, option, content);
+        } else {
+            painter.setPen(option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+            painter.drawText(content, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, text());
+        }
     } else {
         painter.drawControl(QStyle::CE_PushButton, option);
     }
@@ -156,6 +161,14 @@ void TButton::SetDefault(bool value) { SetProperty<ButtonFace>(this, FDefault, v
 
 void TButton::SetCancel(bool value) { StoreProperty(FCancel, value); }
 
+void TButton::SetWordWrap(bool value)
+{
+    SetProperty<ButtonFace>(this, FWordWrap, value, [](ButtonFace* face, bool wrap) {
+        face->wordWrap = wrap;
+        face->update();
+    });
+}
+
 void TButton::Click()
 {
     if (TForm* form = ParentFormOf(this))
@@ -190,8 +203,10 @@ TControlPeer* TButton::CreatePeer()
 void TButton::SyncPeer()
 {
     TWinControl::SyncPeer();
-    if (ButtonFace* face = FaceOf(this))
+    if (ButtonFace* face = FaceOf(this)) {
         face->setDefault(FDefault);
+        face->wordWrap = FWordWrap;
+    }
 }
 
 void TButton::FontChanged()
