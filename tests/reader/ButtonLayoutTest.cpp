@@ -68,6 +68,7 @@ TEST(ButtonLayout, EveryPublishedPropertyReachesItsButton)
     Width = 80
     Height = 26
     Caption = '&Save'
+    Cursor = crHandPoint
     Default = True
     ModalResult = 6
     TabOrder = 1
@@ -99,6 +100,7 @@ TEST(ButtonLayout, EveryPublishedPropertyReachesItsButton)
     AllowAllUp = True
     GroupIndex = 1
     Down = True
+    Anchors = [akRight, akBottom]
     Caption = '&B'
     Flat = True
     Glyph.Data = )" + GlyphData() + R"(
@@ -119,6 +121,8 @@ TEST(ButtonLayout, EveryPublishedPropertyReachesItsButton)
     EXPECT_EQ(form.Button1->ModalResult(), mrYes);
     EXPECT_EQ(form.Button1->Width(), 80);
     EXPECT_EQ(form.Button1->TabOrder(), 1);
+    // What every control takes reaches the buttons too.
+    EXPECT_EQ(form.Button1->Cursor(), crHandPoint);
     form.Button1->Click();
     EXPECT_EQ(form.clicks, 1);
     EXPECT_EQ(form.ModalResult(), mrYes);
@@ -163,6 +167,7 @@ TEST(ButtonLayout, EveryPublishedPropertyReachesItsButton)
     EXPECT_EQ(form.SpeedButton1->Glyph()->Width(), 12);
     EXPECT_EQ(form.SpeedButton1->NumGlyphs(), 2);
     EXPECT_EQ(form.SpeedButton1->Caption(), "&B");
+    EXPECT_EQ(form.SpeedButton1->Anchors(), static_cast<TAnchors>(akRight | akBottom));
 }
 
 TEST(ButtonLayout, FaultyValuesAreReadErrorsNamingThePlace)

@@ -415,19 +415,14 @@ Registry::Registry()
     static constexpr Ident kButtonLayouts[] = {{"blGlyphLeft", blGlyphLeft}, {"blGlyphRight", blGlyphRight},
                                                {"blGlyphTop", blGlyphTop}, {"blGlyphBottom", blGlyphBottom}};
     const ClassInfo& bitmap = Abstract<TBitmap>("TBitmap", nullptr, {Custom("Data", &SetBitmapData)});
-    const std::vector<PropertyInfo> keys = {
-        Event<&TWinControl::OnKeyDown>("OnKeyDown"),
-        Event<&TWinControl::OnKeyPress>("OnKeyPress"),
-        Event<&TWinControl::OnKeyUp>("OnKeyUp"),
-    };
     const ClassInfo& button = Component<TButton>("TButton", winControl,
         with(with({align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
                    Bool<&TButton::SetCancel>("Cancel"),
                    Bool<&TButton::SetDefault>("Default"),
                    Int<&TButton::SetModalResult>("ModalResult"),
                    Bool<&TButton::SetWordWrap>("WordWrap")},
-                  windowed),
-             keys));
+                  controlShared),
+             windowed));
     // Kind sets the caption only where the layout has none, so the order of the two does not matter.
     Component<TBitBtn>("TBitBtn", button,
         {Object<&TBitBtn::Glyph>("Glyph", bitmap),
@@ -437,16 +432,17 @@ Registry::Registry()
          Int<&TBitBtn::SetNumGlyphs>("NumGlyphs"),
          Int<&TBitBtn::SetSpacing>("Spacing")});
     Component<TSpeedButton>("TSpeedButton", control,
-        {align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
-         Bool<&TSpeedButton::SetAllowAllUp>("AllowAllUp"),
-         Int<&TSpeedButton::SetGroupIndex>("GroupIndex"),
-         Bool<&TSpeedButton::SetDown>("Down"),
-         Bool<&TSpeedButton::SetFlat>("Flat"),
-         Object<&TSpeedButton::Glyph>("Glyph", bitmap),
-         Enum<&TSpeedButton::SetLayout>("Layout", kButtonLayouts),
-         Int<&TSpeedButton::SetMargin>("Margin"),
-         Int<&TSpeedButton::SetNumGlyphs>("NumGlyphs"),
-         Int<&TSpeedButton::SetSpacing>("Spacing")});
+        with({align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+              Bool<&TSpeedButton::SetAllowAllUp>("AllowAllUp"),
+              Int<&TSpeedButton::SetGroupIndex>("GroupIndex"),
+              Bool<&TSpeedButton::SetDown>("Down"),
+              Bool<&TSpeedButton::SetFlat>("Flat"),
+              Object<&TSpeedButton::Glyph>("Glyph", bitmap),
+              Enum<&TSpeedButton::SetLayout>("Layout", kButtonLayouts),
+              Int<&TSpeedButton::SetMargin>("Margin"),
+              Int<&TSpeedButton::SetNumGlyphs>("NumGlyphs"),
+              Int<&TSpeedButton::SetSpacing>("Spacing")},
+             controlShared));
 
     // Toolbars: the controls nested in a toolbar are its buttons and other
     // children; its Images name an image list anywhere in the form.
