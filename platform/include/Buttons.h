@@ -75,8 +75,9 @@ private:
 // focus. With a GroupIndex other than 0 it stays down when clicked, and the
 // buttons of its parent with the same GroupIndex act as radio buttons: one
 // going down raises the others. Clicking the one that is down raises it
-// only when AllowAllUp is set. OnClick follows every click by the mouse,
-// the caption's accelerator (Alt and the letter) or Click() in code.
+// only when AllowAllUp is set. OnClick follows every click by the mouse
+// (after OnMouseUp), the caption's accelerator (Alt and the letter) or
+// Click() in code.
 class TSpeedButton : public TGraphicControl {
 public:
     explicit TSpeedButton(TComponent* AOwner);

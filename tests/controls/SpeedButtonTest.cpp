@@ -12,6 +12,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <string>
 #include <vector>
@@ -282,4 +284,46 @@ TEST_F(SpeedButtonTest, TheGlyphIsCrispAndTheCaptionReadsUnderADarkDesktop)
     EXPECT_GE(ContrastRatio(darkest, background), 4.5) << darkest.name().toStdString() << " on "
                                                        << background.name().toStdString();
     QApplication::setPalette(saved);
+}
+
+TEST_F(SpeedButtonTest, MouseEventsAndTheToolTipReachTheButtons)
+{
+    TSpeedButton* speed = MakeButton(form.get(), "Speed", 10, 0);
+    auto* push = new TButton(form.get());
+    push->SetName("Push");
+    push->SetParent(form.get());
+    push->SetBounds(80, 10, 75, 25);
+    struct Log {
+        std::vector<std::string> lines;
+        static std::string Name(TObject* sender) { return static_cast<TComponent*>(sender)->Name(); }
+        void Down(TObject* s, TMouseButton, TShiftState, int x, int y)
+        {
+            lines.push_back(Name(s) + " down " + std::to_string(x) + "," + std::to_string(y));
+        }
+        void Up(TObject* s, TMouseButton, TShiftState, int, int) { lines.push_back(Name(s) + " up"); }
+        void Click(TObject* s) { lines.push_back(Name(s) + " click"); }
+    } log;
+    for (TControl* c : {static_cast<TControl*>(speed), static_cast<TControl*>(push)}) {
+        c->OnMouseDown = TMouseEvent::Bind<&Log::Down>(&log);
+        c->OnMouseUp = TMouseEvent::Bind<&Log::Up>(&log);
+        c->OnClick = TNotifyEvent::Bind<&Log::Click>(&log);
+        c->SetHint("Tip of " + c->Name());
+        c->SetShowHint(true);
+    }
+    ASSERT_TRUE(ShowActive());
+    ClickAt(form.get(), speed->ClientToScreen(TPoint{5, 6}));
+    ClickAt(form.get(), push->ClientToScreen(TPoint{7, 8}));
+    ProcessEvents();
+    // A windowed button clicks while its window handles the release; a speed
+    // button once the release is handled.
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Speed down 5,6", "Speed up", "Speed click", "Push down 7,8",
+                                                   "Push click", "Push up"}));
+    for (TControl* c : {static_cast<TControl*>(speed), static_cast<TControl*>(push)}) {
+        QWidget* w = WidgetOf(c);
+        const QPoint local(w->width() / 2, w->height() / 2);
+        QHelpEvent event(QEvent::ToolTip, local, w->mapToGlobal(local));
+        QApplication::sendEvent(w, &event);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string(), c->Hint());
+        QToolTip::hideText();
+    }
 }

@@ -15,6 +15,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -345,7 +347,40 @@ protected:
     }
 };
 
-class SpeedButtonWidget : public Carrier<SpeedFace> {};
+// A click by the mouse is raised once the release has been through the
+// window procedure, after OnMouseUp, as a button drawn on its parent does.
+class SpeedButtonWidget : public Carrier<SpeedFace> {
+public:
+    std::function<void()> onClick;
+
+    void Clicked()
+    {
+        if (FReleasing)
+            FClickPending = true;
+        else if (onClick)
+            onClick();
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonRelease)
+            return Carrier<SpeedFace>::event(e);
+        QPointer<SpeedButtonWidget> alive(this);
+        FReleasing = true;
+        const bool result = Carrier<SpeedFace>::event(e);
+        if (!alive)
+            return result;
+        FReleasing = false;
+        if (std::exchange(FClickPending, false) && onClick)
+            onClick();
+        return result;
+    }
+
+private:
+    bool FReleasing = false;
+    bool FClickPending = false;
+};
 
 SpeedFace* SpeedFaceOf(const TSpeedButton* button) { return dynamic_cast<SpeedFace*>(WidgetOf(button)); }
 
@@ -482,10 +517,11 @@ void TSpeedButton::UserClick()
 TControlPeer* TSpeedButton::CreatePeer()
 {
     auto* face = new SpeedButtonWidget();
-    QObject::connect(face, &QAbstractButton::clicked, face, [this] {
+    face->onClick = [this] {
         if (!(ComponentState() & csDestroying))
             RunGuarded([this] { UserClick(); });
-    });
+    };
+    QObject::connect(face, &QAbstractButton::clicked, face, [face] { face->Clicked(); });
     // Assistive technology toggles a button of a group without clicking it.
     QObject::connect(face, &QAbstractButton::toggled, face, [this] {
         if (!FPushing && !(ComponentState() & csDestroying))
