@@ -30,6 +30,7 @@
 #include <QColor>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTabBar>
 
 #include <cstdlib>
 #include <functional>
@@ -287,6 +288,94 @@ TWinControl* MakeToolBar(TForm* form, TRect bounds)
     return ::testing::AssertionSuccess();
 }
 
+TWinControl* MakePageControl(TForm* form, TRect bounds)
+{
+    auto* pages = Place(new TPageControl(form), form, bounds);
+    pages->SetName("PageControl1");
+    for (int i = 0; i < 3; ++i) {
+        auto* sheet = new TTabSheet(form);
+        sheet->SetName("TabSheet" + std::to_string(i + 1));
+        sheet->SetCaption("Page " + std::to_string(i + 1));
+        sheet->SetPageControl(pages);
+        auto* panel = new TPanel(form);
+        panel->SetParent(sheet);
+        panel->SetCaption("On page " + std::to_string(i + 1));
+        panel->SetBounds(8, 8, 120, 40);
+    }
+    // No page chosen yet: the control's own window lies at its centre, where
+    // the run aims at it (an active page there is a child window of its own).
+    pages->SetActivePage(nullptr);
+    return pages;
+}
+
+QPoint TabCentreOnScreen(const TWinControl* control, int i)
+{
+    auto* row = WidgetOf(control)->findChild<QTabBar*>();
+    return row ? row->mapToGlobal(row->tabRect(i).center()) : QPoint();
+}
+
+// A click on the second tab shows its page; Right on the focused tabs the third.
+::testing::AssertionResult ProbePageControl(TWinControl* control, BlendInput& input)
+{
+    auto* pages = static_cast<TPageControl*>(control);
+    const QPoint tab = TabCentreOnScreen(pages, 1);
+    input.Click(TPoint{tab.x(), tab.y()});
+    if (pages->ActivePageIndex() != 1 || !pages->Pages(1)->Showing())
+        return ::testing::AssertionFailure() << "a click on the second tab left page " << pages->ActivePageIndex()
+                                             << " active";
+    input.Key(Qt::Key_Right);
+    if (pages->ActivePageIndex() != 2)
+        return ::testing::AssertionFailure() << "Right on the tabs left page " << pages->ActivePageIndex() << " active";
+    return ::testing::AssertionSuccess();
+}
+
+// A tab sheet on its own, with no page control: a plain windowed container.
+TWinControl* MakeTabSheet(TForm* form, TRect bounds)
+{
+    auto* sheet = Place(new TTabSheet(form), form, bounds);
+    sheet->SetName("TabSheet1");
+    sheet->SetCaption("Page");
+    return sheet;
+}
+
+TWinControl* MakeTabControl(TForm* form, TRect bounds)
+{
+    auto* tabs = Place(new TTabControl(form), form, bounds);
+    tabs->SetName("TabControl1");
+    for (const char* text : {"One", "Two", "Three"})
+        tabs->Tabs()->Add(text);
+    return tabs;
+}
+
+// A click on the second tab chooses it; Right on the focused tabs the third.
+::testing::AssertionResult ProbeTabControl(TWinControl* control, BlendInput& input)
+{
+    auto* tabs = static_cast<TTabControl*>(control);
+    const QPoint tab = TabCentreOnScreen(tabs, 1);
+    input.Click(TPoint{tab.x(), tab.y()});
+    if (tabs->TabIndex() != 1)
+        return ::testing::AssertionFailure() << "a click on the second tab left tab " << tabs->TabIndex() << " chosen";
+    input.Key(Qt::Key_Right);
+    if (tabs->TabIndex() != 2)
+        return ::testing::AssertionFailure() << "Right on the tabs left tab " << tabs->TabIndex() << " chosen";
+    return ::testing::AssertionSuccess();
+}
+
+// Placed where it is put, as a program that takes it off the bottom does.
+TWinControl* MakeStatusBar(TForm* form, TRect bounds)
+{
+    auto* bar = new TStatusBar(form);
+    bar->SetName("StatusBar1");
+    bar->SetAlign(alNone);
+    bar->SetSizeGrip(false);
+    Place(bar, form, bounds);
+    TStatusPanel* panel = bar->Panels()->Add();
+    panel->SetText("Ready");
+    panel->SetWidth(90);
+    bar->Panels()->Add()->SetText("Line 1");
+    return bar;
+}
+
 TWinControl* MakeButton(TForm* form, TRect bounds)
 {
     auto* button = Place(new TButton(form), form, bounds);
@@ -338,6 +427,10 @@ const std::vector<BlendRow>& Rows()
         {"TScrollBar", MakeScrollBar, ProbeScrollBar},
         {"TStaticText", MakeStaticText, ProbeButtonMessages},
         {"TToolBar", MakeToolBar, ProbeToolBar},
+        {"TPageControl", MakePageControl, ProbePageControl},
+        {"TTabSheet", MakeTabSheet, ProbeButtonMessages},
+        {"TTabControl", MakeTabControl, ProbeTabControl},
+        {"TStatusBar", MakeStatusBar, ProbeButtonMessages},
         {"TButton", MakeButton, ProbePushButton},
         {"TBitBtn", MakeBitBtn, ProbePushButton},
     };
