@@ -1,6 +1,7 @@
 #pragma once
 // Standard controls: the multi-line text box (TMemo), the scroll bar
-// (TScrollBar) and the static text (TStaticText).
+// (TScrollBar), the static text (TStaticText), the push button (TButton),
+// check boxes, radio buttons and group boxes.
 
 #include <Classes.h>
 #include <Controls.h>
@@ -269,4 +270,52 @@ protected:
 private:
     // The accelerator: the focus to the first tab stop inside.
     void SelectFirst();
+};
+
+// A push button, a tab stop. Its caption's '&' marks the accelerator ("&&"
+// shows one '&'): Alt and that letter click it wherever the focus is in its
+// window, without moving the focus. A click (the mouse, Space or Enter while
+// it has the focus, the accelerator, or Click() in code) first sets the
+// ModalResult of the form it is on to its own, then raises OnClick.
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* AOwner);
+    ~TButton() override;
+
+    // Enter clicks the default button wherever the focus is in its form,
+    // except on another button (Enter clicks that one) or on a control that
+    // takes Enter itself (a memo). It is drawn as the default button while
+    // no other button has the focus.
+    bool Default() const { return FDefault; }
+    void SetDefault(bool value);
+    // Escape clicks the cancel button wherever the focus is in its form,
+    // unless the control with the focus takes Escape itself.
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool value);
+    // Given to the form on a click: anything but mrNone ends its ShowModal.
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult value) { FModalResult = value; }
+    // A caption too long for one line breaks between words onto more lines.
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value);
+
+    // Clicks the button, as the user does (see above).
+    virtual void Click();
+    // Takes the form's Enter and Escape (CM_DIALOGKEY) as Default and Cancel say.
+    void WndProc(TMessage& message) override;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    void CaptionChanged() override;
+    // The colour the caption is drawn in: the system's button text here.
+    virtual TColor CaptionColor() const { return clBtnText; }
+
+private:
+    bool FDefault = false;
+    bool FCancel = false;
+    TModalResult FModalResult = mrNone;
+    bool FWordWrap = false;
 };

@@ -21,6 +21,7 @@
 
 #include "EngineFixture.h"
 
+#include <Buttons.h>
 #include <ComCtrls.h>
 #include <ExtCtrls.h>
 #include <Grids.h>
@@ -490,6 +491,45 @@ TWinControl* MakeRadioGroup(TForm* form, TRect bounds)
     return ::testing::AssertionSuccess();
 }
 
+TWinControl* MakeButton(TForm* form, TRect bounds)
+{
+    auto* button = Place(new TButton(form), form, bounds);
+    button->SetName("Button1");
+    button->SetCaption("&Apply");
+    return button;
+}
+
+TWinControl* MakeBitBtn(TForm* form, TRect bounds)
+{
+    auto* button = Place(new TBitBtn(form), form, bounds);
+    button->SetName("BitBtn1");
+    button->SetKind(bkRetry);
+    TBitmap glyph;
+    glyph.SetSize(12, 12, clRed);
+    button->SetGlyph(&glyph);
+    return button;
+}
+
+// A click on the button gives it the focus and runs its OnClick; then Space
+// runs it once more.
+::testing::AssertionResult ProbePushButton(TWinControl* control, BlendInput& input)
+{
+    ClickCounter clicks;
+    control->OnClick = TNotifyEvent::Bind<&ClickCounter::Fired>(&clicks);
+    input.ClickCentreOf(control);
+    const int byMouse = clicks.count;
+    const bool focused = FocusedControl() == control;
+    input.Key(Qt::Key_Space, " ");
+    control->OnClick = TNotifyEvent();
+    if (byMouse != 1 || !focused)
+        return ::testing::AssertionFailure() << "one click ran OnClick " << byMouse << " times"
+                                             << (focused ? "" : " and left the focus elsewhere");
+    if (clicks.count != 2)
+        return ::testing::AssertionFailure() << "Space on the focused button ran OnClick " << clicks.count - 1
+                                             << " times";
+    return ::testing::AssertionSuccess();
+}
+
 // ---- the table ---------------------------------------------------------------
 
 const std::vector<BlendRow>& Rows()
@@ -510,6 +550,8 @@ const std::vector<BlendRow>& Rows()
         {"TRadioButton", MakeRadioButton, ProbeRadioButton},
         {"TGroupBox", MakeGroupBox, ProbeGroupBox},
         {"TRadioGroup", MakeRadioGroup, ProbeRadioGroup},
+        {"TButton", MakeButton, ProbePushButton},
+        {"TBitBtn", MakeBitBtn, ProbePushButton},
     };
     return rows;
 }

@@ -2,6 +2,7 @@
 #include "PictureClasses.h"
 #include "PropertyKinds.h"
 
+#include <Buttons.h>
 #include <ComCtrls.h>
 #include <Controls.h>
 #include <ExtCtrls.h>
@@ -404,6 +405,44 @@ Registry::Registry()
               Enum<&TStringGrid::SetScrollBars>("ScrollBars", kScrollStyles)},
                   controlShared),
              windowed));
+
+    // Buttons. Glyph.Data is a bitmap's own data: a 32-bit length and the BMP stream.
+    static constexpr Ident kBitBtnKinds[] = {
+        {"bkCustom", bkCustom}, {"bkOK", bkOK},         {"bkCancel", bkCancel}, {"bkHelp", bkHelp},
+        {"bkYes", bkYes},       {"bkNo", bkNo},         {"bkClose", bkClose},   {"bkAbort", bkAbort},
+        {"bkRetry", bkRetry},   {"bkIgnore", bkIgnore}, {"bkAll", bkAll},
+    };
+    static constexpr Ident kButtonLayouts[] = {{"blGlyphLeft", blGlyphLeft}, {"blGlyphRight", blGlyphRight},
+                                               {"blGlyphTop", blGlyphTop}, {"blGlyphBottom", blGlyphBottom}};
+    const ClassInfo& bitmap = Abstract<TBitmap>("TBitmap", nullptr, {Custom("Data", &SetBitmapData)});
+    const ClassInfo& button = Component<TButton>("TButton", winControl,
+        with(with({align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                   Bool<&TButton::SetCancel>("Cancel"),
+                   Bool<&TButton::SetDefault>("Default"),
+                   Int<&TButton::SetModalResult>("ModalResult"),
+                   Bool<&TButton::SetWordWrap>("WordWrap")},
+                  controlShared),
+             windowed));
+    // Kind sets the caption only where the layout has none, so the order of the two does not matter.
+    Component<TBitBtn>("TBitBtn", button,
+        {Object<&TBitBtn::Glyph>("Glyph", bitmap),
+         Enum<&TBitBtn::SetKind>("Kind", kBitBtnKinds),
+         Enum<&TBitBtn::SetLayout>("Layout", kButtonLayouts),
+         Int<&TBitBtn::SetMargin>("Margin"),
+         Int<&TBitBtn::SetNumGlyphs>("NumGlyphs"),
+         Int<&TBitBtn::SetSpacing>("Spacing")});
+    Component<TSpeedButton>("TSpeedButton", control,
+        with({align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+              Bool<&TSpeedButton::SetAllowAllUp>("AllowAllUp"),
+              Int<&TSpeedButton::SetGroupIndex>("GroupIndex"),
+              Bool<&TSpeedButton::SetDown>("Down"),
+              Bool<&TSpeedButton::SetFlat>("Flat"),
+              Object<&TSpeedButton::Glyph>("Glyph", bitmap),
+              Enum<&TSpeedButton::SetLayout>("Layout", kButtonLayouts),
+              Int<&TSpeedButton::SetMargin>("Margin"),
+              Int<&TSpeedButton::SetNumGlyphs>("NumGlyphs"),
+              Int<&TSpeedButton::SetSpacing>("Spacing")},
+             controlShared));
 
     // Toolbars: the controls nested in a toolbar are its buttons and other
     // children; its Images name an image list anywhere in the form.
