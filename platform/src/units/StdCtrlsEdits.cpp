@@ -17,7 +17,6 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QValidator>
-#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -75,6 +74,24 @@ QString InCase(const QString& text, TEditCharCase charCase)
     return text;
 }
 
+// The sunken 2-px edge as filled 1-px bands, not lines: a band covers its
+// whole pixel at any device pixel ratio, where a line drawn along a pixel's
+// edge would cover half of it on each side.
+void DrawSunkenEdge(QPainter& p, const QRect& r, const QPalette& palette)
+{
+    const int w = r.width(), h = r.height();
+    if (w < 4 || h < 4)
+        return;
+    p.fillRect(QRect(0, 0, w - 1, 1), palette.color(QPalette::Dark));
+    p.fillRect(QRect(0, 0, 1, h - 1), palette.color(QPalette::Dark));
+    p.fillRect(QRect(1, 1, w - 3, 1), palette.color(QPalette::Shadow));
+    p.fillRect(QRect(1, 1, 1, h - 3), palette.color(QPalette::Shadow));
+    p.fillRect(QRect(0, h - 1, w, 1), palette.color(QPalette::Light));
+    p.fillRect(QRect(w - 1, 0, 1, h), palette.color(QPalette::Light));
+    p.fillRect(QRect(1, h - 2, w - 2, 1), palette.color(QPalette::Midlight));
+    p.fillRect(QRect(w - 2, 1, 1, h - 2), palette.color(QPalette::Midlight));
+}
+
 class LineWidget : public Carrier<QLineEdit> {
 public:
     explicit LineWidget(TCustomEdit* owner) : edit(owner)
@@ -94,7 +111,7 @@ protected:
         }
         Carrier<QLineEdit>::paintEvent(e);
         QPainter p(this);
-        qDrawWinPanel(&p, rect(), palette(), true);
+        DrawSunkenEdge(p, rect(), palette());
     }
 
     // After the key events were raised (a handler may have changed the key).
@@ -433,6 +450,13 @@ void TCustomEdit::ColorChanged()
     if (QWidget* w = WidgetOf(this)) {
         QPalette palette = w->palette();
         palette.setColor(QPalette::Base, ToQColor(Color()));
+        // The selection and a spin box's buttons in the classic scheme, as the
+        // box itself is, not in a desktop palette's colours made for its own faces.
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Highlight, ToQColor(clHighlight));
+            palette.setColor(group, QPalette::HighlightedText, ToQColor(clHighlightText));
+            palette.setColor(group, QPalette::Button, ToQColor(clBtnFace));
+        }
         w->setPalette(palette);
     }
 }
