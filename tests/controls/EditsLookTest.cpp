@@ -264,3 +264,41 @@ INSTANTIATE_TEST_SUITE_P(Ratios, DrawnCrisp, ::testing::Values(1.25, 1.5, 2.0),
                          [](const ::testing::TestParamInfo<double>& param) {
                              return "At" + std::to_string(static_cast<int>(param.param * 100));
                          });
+
+namespace {
+
+class EditsShowTheFocus : public FormTest, public ::testing::WithParamInterface<Kind> {};
+
+const Kind kEditKinds[] = {kKinds[1], kKinds[2], kKinds[3], kKinds[4]};
+
+} // namespace
+
+// Two boxes alike but for the focus: the one with it is drawn otherwise (its
+// caret, its selection, its frame), and the mark moves with the focus.
+TEST_P(EditsShowTheFocus, TheFocusedBoxIsDrawnWithAMark)
+{
+    TControl* first = GetParam().make(form.get());
+    TControl* second = GetParam().make(form.get());
+    second->SetTop(first->Top() + 60);
+    auto* one = dynamic_cast<TWinControl*>(first);
+    auto* two = dynamic_cast<TWinControl*>(second);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    ASSERT_TRUE(ShowActive());
+    auto differ = [&] {
+        const QImage a = WidgetOf(first)->grab().toImage();
+        const QImage b = WidgetOf(second)->grab().toImage();
+        return a.size() == b.size() && a != b;
+    };
+    one->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return one->Focused(); }));
+    EXPECT_TRUE(WaitUntil(differ)) << "the focused box looks like the other";
+    // Tab takes the focus, and the mark, to the other one.
+    Key(Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([&] { return two->Focused(); }));
+    const QImage unfocused = WidgetOf(first)->grab().toImage();
+    EXPECT_TRUE(WaitUntil([&] { return WidgetOf(second)->grab().toImage() != unfocused; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EditsShowTheFocus, ::testing::ValuesIn(kEditKinds),
+                         [](const ::testing::TestParamInfo<Kind>& param) { return param.param.name; });
