@@ -17,17 +17,19 @@
 
 namespace {
 
-class ExposedSpinBox : public QSpinBox {
-public:
-    using QSpinBox::initStyleOption;
-};
-
-// The screen point at the centre of the spin box's up or down button.
+// The screen point at the centre of the spin box's up or down button, where
+// its style puts the button.
 TPoint ButtonCentre(const TSpinEdit* edit, bool up)
 {
-    auto* spin = static_cast<ExposedSpinBox*>(static_cast<QSpinBox*>(WidgetOf(edit)));
+    auto* spin = static_cast<QSpinBox*>(WidgetOf(edit));
     QStyleOptionSpinBox option;
-    spin->initStyleOption(&option);
+    option.initFrom(spin);
+    option.rect = spin->rect();
+    option.frame = spin->hasFrame();
+    option.buttonSymbols = spin->buttonSymbols();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp |
+                         QStyle::SC_SpinBoxDown;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
     const QRect r = spin->style()->subControlRect(QStyle::CC_SpinBox, &option,
                                                    up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, spin);
     const QPoint p = spin->mapToGlobal(r.center());
