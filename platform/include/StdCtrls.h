@@ -186,11 +186,6 @@ public:
     void SetAlignment(TAlignment value);
     TTextLayout Layout() const { return FLayout; }
     void SetLayout(TTextLayout value);
-    // Fits the control to its caption: as wide and as high as the text, or,
-    // with WordWrap, as high as the wrapped text at the width it has. A
-    // right-justified label keeps its right edge.
-    bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool value);
     // Breaks the caption into lines at the control's width.
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool value);
@@ -209,10 +204,14 @@ public:
     // Sizes the control to its caption once its properties are read.
     void Loaded() override;
     void Notification(TComponent* component, TOperation operation) override;
-    // Fits the size to the caption now, if AutoSize is set.
+    // With AutoSize (on by default), fits the control to its caption now: as
+    // wide and as high as the text, or, with WordWrap, as high as the wrapped
+    // text at the width it has. A right-justified label keeps its right edge.
     virtual void AdjustBounds();
 
 protected:
+    // The caption's size, for AutoSize.
+    bool CanAutoSize(int& newWidth, int& newHeight) override;
     TControlPeer* CreatePeer() override;
     void SyncPeer() override;
     void FontChanged() override;
@@ -224,7 +223,6 @@ private:
 
     TAlignment FAlignment = taLeftJustify;
     TTextLayout FLayout = tlTop;
-    bool FAutoSize = true;
     bool FWordWrap = false;
     bool FTransparent = false;
     bool FShowAccelChar = true;

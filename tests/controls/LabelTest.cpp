@@ -109,13 +109,19 @@ TEST_F(LabelTest, AutoSizeFitsTheCaptionWithoutItsAcceleratorMark)
 
 TEST_F(LabelTest, ARightJustifiedLabelKeepsItsRightEdge)
 {
-    label->SetAutoSize(false);
-    label->SetBounds(16, 16, 200, 17);
     label->SetAlignment(taRightJustify);
-    label->SetCaption("Right");
-    label->SetAutoSize(true);
-    EXPECT_EQ(label->Left() + label->Width(), 216);
-    EXPECT_EQ(label->Width(), Metrics().size(0, "Right").width());
+    label->SetCaption("Wide caption");
+    const int right = label->Left() + label->Width();
+    for (const char* caption : {"Right", "A much wider caption than before", ""}) {
+        SCOPED_TRACE(caption);
+        label->SetCaption(caption);
+        EXPECT_EQ(label->Left() + label->Width(), right);
+        EXPECT_EQ(label->Width(), Metrics().size(0, *caption ? caption : " ").width());
+    }
+    // A bigger font too.
+    label->Font()->SetHeight(-30);
+    EXPECT_EQ(label->Left() + label->Width(), right);
+    EXPECT_GT(label->Width(), Metrics().size(0, " ").width() / 2);
 }
 
 TEST_F(LabelTest, WordWrapKeepsTheWidthAndGrowsInHeight)

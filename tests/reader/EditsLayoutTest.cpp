@@ -62,6 +62,7 @@ const char* const kLayout = R"(object EditsForm: TEditsForm
     Width = 31
     Height = 13
     Alignment = taRightJustify
+    AutoSize = False
     Caption = '&Name:'
     FocusControl = Edit1
     Layout = tlCenter
@@ -75,6 +76,7 @@ const char* const kLayout = R"(object EditsForm: TEditsForm
     Top = 24
     Width = 121
     Height = 21
+    Anchors = [akLeft, akTop, akRight]
     AutoSelect = False
     CharCase = ecUpperCase
     MaxLength = 10
@@ -124,6 +126,7 @@ const char* const kLayout = R"(object EditsForm: TEditsForm
     Top = 152
     Width = 121
     Height = 22
+    Cursor = crHandPoint
     EditorEnabled = False
     Increment = 2
     MaxValue = 20
@@ -151,6 +154,8 @@ TEST(EditsLayout, EveryPublishedPropertyIsRead)
     EXPECT_EQ(form.Label1->Layout(), tlCenter);
     EXPECT_TRUE(form.Label1->Transparent());
     EXPECT_EQ(form.Label1->Hint(), "Your name");
+    EXPECT_FALSE(form.Label1->AutoSize());
+    EXPECT_EQ(form.Label1->BoundsRect(), Bounds(8, 8, 31, 13)) << "not sized to its caption";
     EXPECT_EQ(form.Label1->Parent(), &form);
 
     EXPECT_EQ(form.Edit1->Text(), "ABC") << "CharCase comes before Text";
@@ -159,6 +164,7 @@ TEST(EditsLayout, EveryPublishedPropertyIsRead)
     EXPECT_TRUE(form.Edit1->ReadOnly());
     EXPECT_FALSE(form.Edit1->AutoSelect());
     EXPECT_EQ(form.Edit1->CharCase(), ecUpperCase);
+    EXPECT_EQ(form.Edit1->Anchors(), static_cast<TAnchors>(akLeft | akTop | akRight)) << "a property every control has";
     EXPECT_EQ(form.Edit2->PasswordChar(), '*') << "#42";
     EXPECT_TRUE(form.Edit2->NumbersOnly());
     EXPECT_EQ(form.Edit2->TabOrder(), 1);
@@ -183,6 +189,7 @@ TEST(EditsLayout, EveryPublishedPropertyIsRead)
     EXPECT_EQ(form.SpinEdit1->MinValue(), 1);
     EXPECT_EQ(form.SpinEdit1->Increment(), 2);
     EXPECT_FALSE(form.SpinEdit1->EditorEnabled());
+    EXPECT_EQ(form.SpinEdit1->Cursor(), crHandPoint);
 }
 
 TEST(EditsLayout, EventsAreBoundAndNotRaisedWhileReading)

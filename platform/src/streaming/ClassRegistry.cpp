@@ -421,20 +421,14 @@ Registry::Registry()
                 r.Fail(v.pos, "must be one character, not '" + text + "'");
             As<TCustomEdit>(object)->SetPasswordChar(text.empty() ? '\0' : text[0]);
         });
-    const std::vector<PropertyInfo> keys = {
-        Event<&TWinControl::OnKeyDown>("OnKeyDown"),
-        Event<&TWinControl::OnKeyPress>("OnKeyPress"),
-        Event<&TWinControl::OnKeyUp>("OnKeyUp"),
-    };
-    const std::vector<PropertyInfo> labelProperties = {
-        caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
-        Enum<&TCustomLabel::SetAlignment>("Alignment", kAlignments),
-        Enum<&TCustomLabel::SetLayout>("Layout", kTextLayouts),
-        Bool<&TCustomLabel::SetAutoSize>("AutoSize"),
-        Bool<&TCustomLabel::SetWordWrap>("WordWrap"),
-        Bool<&TCustomLabel::SetTransparent>("Transparent"),
-        Bool<&TCustomLabel::SetShowAccelChar>("ShowAccelChar"),
-    };
+    const std::vector<PropertyInfo> labelProperties = with(
+        {caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+         autoSize, Enum<&TCustomLabel::SetAlignment>("Alignment", kAlignments),
+         Enum<&TCustomLabel::SetLayout>("Layout", kTextLayouts),
+         Bool<&TCustomLabel::SetWordWrap>("WordWrap"),
+         Bool<&TCustomLabel::SetTransparent>("Transparent"),
+         Bool<&TCustomLabel::SetShowAccelChar>("ShowAccelChar")},
+        controlShared);
     // AutoSize fits the label to its caption in Loaded, after its font is read.
     Component<TLabel>("TLabel", control,
         with({align, Reference<&TCustomLabel::SetFocusControl>("FocusControl")}, labelProperties));
@@ -449,7 +443,7 @@ Registry::Registry()
               passwordChar,
               Bool<&TCustomEdit::SetReadOnly>("ReadOnly"),
               Event<&TCustomEdit::OnChange>("OnChange")},
-             keys),
+             controlShared),
         windowed);
     const PropertyInfo text = String<&TCustomEdit::SetText>("Text");
     Component<TEdit>("TEdit", winControl, with(editProperties, {text}));

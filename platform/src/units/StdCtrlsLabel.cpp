@@ -83,6 +83,7 @@ TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner)
 {
     FWidth = 65;
     FHeight = 17;
+    FAutoSize = true;
 }
 
 TCustomLabel::~TCustomLabel()
@@ -104,12 +105,6 @@ void TCustomLabel::SetLayout(TTextLayout value)
 {
     if (StoreProperty(FLayout, value))
         Invalidate();
-}
-
-void TCustomLabel::SetAutoSize(bool value)
-{
-    if (StoreProperty(FAutoSize, value))
-        AdjustBounds();
 }
 
 void TCustomLabel::SetWordWrap(bool value)
@@ -162,15 +157,16 @@ void TCustomLabel::Notification(TComponent* component, TOperation operation)
 
 void TCustomLabel::Loaded()
 {
+    // The shared AutoSize keeps the left edge; a right-justified label keeps its right one.
+    const int right = Left() + Width();
     TGraphicControl::Loaded();
+    if (AutoSize() && FAlignment == taRightJustify && !FWordWrap)
+        SetLeft(right - Width());
     AdjustBounds();
 }
 
-void TCustomLabel::AdjustBounds()
+bool TCustomLabel::CanAutoSize(int& newWidth, int& newHeight)
 {
-    // While a layout is read, the size comes once everything is known.
-    if (!FAutoSize || (ComponentState() & (csLoading | csReading | csDestroying)))
-        return;
     EnsureToolkit();
     QFontMetrics metrics(ToQFont(*Font()));
     QString text = QString::fromStdString(Caption());
@@ -178,15 +174,25 @@ void TCustomLabel::AdjustBounds()
     if (text.isEmpty() || (FShowAccelChar && text == QLatin1String("&")))
         text += QLatin1Char(' ');
     const int flags = TextFlags(*this) & ~(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask);
-    int width = Width();
-    int height = 0;
     if (FWordWrap) {
-        height = metrics.boundingRect(QRect(0, 0, std::max(width, 1), INT_MAX / 2), flags, text).height();
+        newWidth = Width();
+        newHeight = metrics.boundingRect(QRect(0, 0, std::max(newWidth, 1), INT_MAX / 2), flags, text).height();
     } else {
         const QSize size = metrics.size(flags, text);
-        width = size.width();
-        height = size.height();
+        newWidth = size.width();
+        newHeight = size.height();
     }
+    return true;
+}
+
+void TCustomLabel::AdjustBounds()
+{
+    // While a layout is read, the size comes once everything is known.
+    if (!AutoSize() || (ComponentState() & (csLoading | csReading | csDestroying)))
+        return;
+    int width = Width(), height = Height();
+    if (!CanAutoSize(width, height))
+        return;
     const int left = FAlignment == taRightJustify && !FWordWrap ? Left() + Width() - width : Left();
     SetBounds(left, Top(), width, height);
 }
