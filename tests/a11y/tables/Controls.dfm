@@ -2,7 +2,7 @@ object ControlsForm: TForm
   Left = 120
   Top = 80
   Caption = 'Controls under overlays'
-  ClientHeight = 360
+  ClientHeight = 400
   ClientWidth = 520
   Color = clBtnFace
   Font.Charset = DEFAULT_CHARSET
@@ -93,5 +93,60 @@ object ControlsForm: TForm
     AutoSize = False
     BorderStyle = sbsSunken
     Caption = 'Ready'
+  end
+  object NameLabel: TLabel
+    Left = 12
+    Top = 316
+    Caption = '&Name:'
+    FocusControl = NameEdit
+  end
+  object NameEdit: TEdit
+    Left = 80
+    Top = 312
+    Width = 152
+    Height = 22
+    TabOrder = 5
+    Text = 'Ada'
+  end
+  object PinEdit: TEdit
+    Left = 248
+    Top = 312
+    Width = 120
+    Height = 22
+    Hint = 'PIN'
+    PasswordChar = '*'
+    TabOrder = 6
+    Text = '1234'
+  end
+  object PhoneEdit: TMaskEdit
+    Left = 380
+    Top = 312
+    Width = 124
+    Height = 22
+    Hint = 'Phone'
+    EditMask = '000-0000;1;_'
+    TabOrder = 7
+    Text = '555-1234'
+  end
+  object CityEdit: TLabeledEdit
+    Left = 80
+    Top = 356
+    Width = 152
+    Height = 22
+    EditLabel.Caption = '&City:'
+    LabelPosition = lpLeft
+    LabelSpacing = 8
+    TabOrder = 8
+  end
+  object AgeSpin: TSpinEdit
+    Left = 248
+    Top = 356
+    Width = 120
+    Height = 24
+    Hint = 'Age'
+    MaxValue = 120
+    MinValue = 0
+    TabOrder = 9
+    Value = 36
   end
 end
