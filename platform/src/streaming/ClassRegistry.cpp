@@ -10,7 +10,9 @@
 #include <Graphics.h>
 #include <Grids.h>
 #include <ImgList.h>
+#include <Mask.h>
 #include <Menus.h>
+#include <Spin.h>
 #include <StdCtrls.h>
 
 #include <deque>
@@ -443,6 +445,61 @@ Registry::Registry()
               Int<&TSpeedButton::SetNumGlyphs>("NumGlyphs"),
               Int<&TSpeedButton::SetSpacing>("Spacing")},
              controlShared));
+
+    // Labels and the edit family. A password character is written as a
+    // one-character string ('*' or #42); '' or #0 is none.
+    static constexpr Ident kTextLayouts[] = {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}};
+    static constexpr Ident kEditCharCases[] = {{"ecNormal", ecNormal}, {"ecUpperCase", ecUpperCase},
+                                               {"ecLowerCase", ecLowerCase}};
+    static constexpr Ident kLabelPositions[] = {{"lpAbove", lpAbove}, {"lpBelow", lpBelow}, {"lpLeft", lpLeft},
+                                                {"lpRight", lpRight}};
+    const PropertyInfo passwordChar =
+        Custom("PasswordChar", [](TPersistent* object, const Value& v, Reader& r, const PropertyInfo& p) {
+            const std::string text = ToString(v, r, p);
+            if (text.size() > 1)
+                r.Fail(v.pos, "must be one character, not '" + text + "'");
+            As<TCustomEdit>(object)->SetPasswordChar(text.empty() ? '\0' : text[0]);
+        });
+    const std::vector<PropertyInfo> labelProperties = with(
+        {caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+         autoSize, Enum<&TCustomLabel::SetAlignment>("Alignment", kAlignments),
+         Enum<&TCustomLabel::SetLayout>("Layout", kTextLayouts),
+         Bool<&TCustomLabel::SetWordWrap>("WordWrap"),
+         Bool<&TCustomLabel::SetTransparent>("Transparent"),
+         Bool<&TCustomLabel::SetShowAccelChar>("ShowAccelChar")},
+        controlShared);
+    // AutoSize fits the label to its caption in Loaded, after its font is read.
+    Component<TLabel>("TLabel", control,
+        with({align, Reference<&TCustomLabel::SetFocusControl>("FocusControl")}, labelProperties));
+    // Reached only as a labelled edit's EditLabel.
+    const ClassInfo& boundLabel = Abstract<TBoundLabel>("TBoundLabel", &control, labelProperties);
+    const std::vector<PropertyInfo> editProperties = with(
+        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+              Bool<&TCustomEdit::SetAutoSelect>("AutoSelect"),
+              Enum<&TCustomEdit::SetCharCase>("CharCase", kEditCharCases),
+              Int<&TCustomEdit::SetMaxLength>("MaxLength"),
+              Bool<&TCustomEdit::SetNumbersOnly>("NumbersOnly"),
+              passwordChar,
+              Bool<&TCustomEdit::SetReadOnly>("ReadOnly"),
+              Event<&TCustomEdit::OnChange>("OnChange")},
+             controlShared),
+        windowed);
+    const PropertyInfo text = String<&TCustomEdit::SetText>("Text");
+    Component<TEdit>("TEdit", winControl, with(editProperties, {text}));
+    // EditMask comes before Text in a layout: Text is read through the mask.
+    Component<TMaskEdit>("TMaskEdit", winControl,
+        with(editProperties, {String<&TCustomMaskEdit::SetEditMask>("EditMask"), text}));
+    Component<TLabeledEdit>("TLabeledEdit", winControl,
+        with(editProperties, {text, Object<&TCustomLabeledEdit::EditLabel>("EditLabel", boundLabel),
+                              Enum<&TCustomLabeledEdit::SetLabelPosition>("LabelPosition", kLabelPositions),
+                              Int<&TCustomLabeledEdit::SetLabelSpacing>("LabelSpacing")}));
+    // The limits come before Value in a layout, as the class library writes them.
+    Component<TSpinEdit>("TSpinEdit", winControl,
+        with(editProperties, {Bool<&TSpinEdit::SetEditorEnabled>("EditorEnabled"),
+                              Int<&TSpinEdit::SetIncrement>("Increment"),
+                              Int<&TSpinEdit::SetMaxValue>("MaxValue"),
+                              Int<&TSpinEdit::SetMinValue>("MinValue"),
+                              Int<&TSpinEdit::SetValue>("Value")}));
 
     // Toolbars: the controls nested in a toolbar are its buttons and other
     // children; its Images name an image list anywhere in the form.
