@@ -47,6 +47,15 @@ constexpr Ident kGridOptions[] = {
     {"goRowSelect", goRowSelect},         {"goAlwaysShowEditor", goAlwaysShowEditor},
     {"goThumbTracking", goThumbTracking},
 };
+// A timer's interval: 0 to 2^31 - 1 milliseconds.
+unsigned ToInterval(const Value& v, Reader& r, const PropertyInfo& p)
+{
+    int value = ToInt(v, r, p);
+    if (value < 0)
+        r.Fail(v.pos, "cannot take " + std::to_string(value) + ": an interval is 0 or more milliseconds");
+    return static_cast<unsigned>(value);
+}
+
 constexpr Ident kFontStyles[] = {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
                                  {"fsStrikeOut", fsStrikeOut}};
 
@@ -378,6 +387,15 @@ Registry::Registry()
             Bool<&TMenuItem::SetVisible>("Visible"),
             Event<&TMenuItem::OnClick>("OnClick"),
         });
+
+    // Non-visual helpers: timers, popup menus, action lists and their actions, the common
+    // dialogs. Left and Top are where the designer showed them. Kept last: the PopupMenu and
+    // Action references are added here to the classes registered above that publish them.
+    Component<TTimer>("TTimer", component,
+        with({Bool<&TTimer::SetEnabled>("Enabled"),
+              Prop<&TTimer::SetInterval, ToInterval>("Interval"),
+              Event<&TTimer::OnTimer>("OnTimer")},
+             designPosition));
 }
 
 } // namespace
