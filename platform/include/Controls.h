@@ -12,6 +12,7 @@
 #include <vector>
 
 class TWinControl;
+class TPopupMenu;
 // The toolkit widget that carries a control (internal to the toolkit side).
 class TControlPeer;
 
@@ -198,6 +199,21 @@ public:
 
     // The widget that carries the control, if it has one (toolkit side).
     TControlPeer* Peer() const { return FPeer; }
+
+    // ---- Popup menu -----------------------------------------------------------
+    // The menu a right click or the context-menu key (Shift+F10, Menu) over the
+    // control shows, at the pointer (for a key, at the client area's top-left
+    // corner); a control without one, or whose menu has AutoPopup off, leaves it
+    // to its parent. Not owned: freeing the menu sets it back to null.
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* menu);
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    TPopupMenu* FPopupMenu = nullptr;
+
+public:
+    // ---------------------------------------------------------------------------
 
 protected:
     // Builds the widget that carries this control under the parent's widget.

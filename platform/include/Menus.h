@@ -61,3 +61,35 @@ class TMainMenu : public TMenu {
 public:
     using TMenu::TMenu;
 };
+
+// ---- Popup menus ------------------------------------------------------------
+
+// A menu shown on request: by Popup, or by a right click or the context-menu
+// key over a control whose PopupMenu it is (see TControl::PopupMenu) while
+// AutoPopup is set.
+class TPopupMenu : public TMenu {
+public:
+    explicit TPopupMenu(TComponent* AOwner);
+    ~TPopupMenu() override;
+
+    // Raises OnPopup, shows the visible items with the menu's top-left corner
+    // at the screen point (moved to fit on the screen), and returns once the
+    // menu has closed. The item chosen runs its OnClick after that, from the
+    // message loop. An exception from OnPopup reaches the caller.
+    virtual void Popup(int X, int Y);
+    // Whether a right click or the context-menu key shows the menu by itself.
+    bool AutoPopup() const { return FAutoPopup; }
+    void SetAutoPopup(bool value) { FAutoPopup = value; }
+    // The control the menu was last shown for by a click or key; not owned.
+    TComponent* PopupComponent() const { return FPopupComponent; }
+    void SetPopupComponent(TComponent* component);
+
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // Raised just before the menu shows: the handler may still change the items.
+    TNotifyEvent OnPopup;
+
+private:
+    bool FAutoPopup = true;
+    TComponent* FPopupComponent = nullptr;
+};

@@ -139,6 +139,8 @@ private:
     }
 
     Registry();
+    // Adds a property to a class registered before, if it is.
+    void Publish(const char* className, const PropertyInfo& property);
 
     // A deque: classes refer to each other by address.
     std::deque<ClassInfo> FClasses;
@@ -396,6 +398,26 @@ Registry::Registry()
               Prop<&TTimer::SetInterval, ToInterval>("Interval"),
               Event<&TTimer::OnTimer>("OnTimer")},
              designPosition));
+    // A popup menu's items nest in it, as a main menu's do.
+    Component<TPopupMenu>("TPopupMenu", component,
+        with({Bool<&TPopupMenu::SetAutoPopup>("AutoPopup"), Event<&TPopupMenu::OnPopup>("OnPopup")},
+             designPosition));
+    const PropertyInfo popupMenu = Reference<&TControl::SetPopupMenu>("PopupMenu");
+    for (const char* name : {"TForm", "TPanel", "TImage", "TMemo", "TScrollBar", "TStaticText", "TStringGrid",
+                             "TToolBar", "TToolButton", "TButton", "TBitBtn", "TSpeedButton", "TCheckBox",
+                             "TRadioButton", "TEdit", "TMaskEdit", "TLabel", "TListBox", "TComboBox", "TGroupBox",
+                             "TRadioGroup", "TPageControl", "TTabSheet", "TStatusBar", "TTrackBar",
+                             "TProgressBar", "TPaintBox", "TDrawGrid", "TListView", "TTreeView", "TRichEdit"})
+        Publish(name, popupMenu);
+}
+
+void Registry::Publish(const char* className, const PropertyInfo& property)
+{
+    for (ClassInfo& c : FClasses)
+        if (SameText(c.name, className)) {
+            c.properties.push_back(property);
+            return;
+        }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "Accessibility.h"
 #include "FontMatch.h"
 #include "GraphicsPrivate.h"
+#include "MenusPrivate.h"
 #include "Peer.h"
 #include "ReadableText.h"
 #include "WindowServices.h"
 
 #include <Controls.h>
+#include <Menus.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -434,6 +436,8 @@ LRESULT TControl::Perform(unsigned msg, WPARAM wParam, LPARAM lParam)
 
 void TControl::WndProc(TMessage& message)
 {
+    if (ContextMenuMessage(this, message))
+        return;
     if (FPeer && FPeer->DeliverPending(message)) {
         if (message.Msg == WM_MOVE || message.Msg == WM_SIZE)
             BoundsFromPeer();
@@ -534,6 +538,26 @@ void TControl::Click()
 {
     if (OnClick)
         OnClick(this);
+}
+
+// ---- Popup menu ---------------------------------------------------------------
+
+void TControl::SetPopupMenu(TPopupMenu* menu)
+{
+    if (menu == FPopupMenu)
+        return;
+    if (FPopupMenu)
+        RemoveFreeNotification(FPopupMenu);
+    FPopupMenu = menu;
+    if (menu)
+        FreeNotification(menu);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component && component == FPopupMenu)
+        FPopupMenu = nullptr;
 }
 
 // ---- TWinControl ------------------------------------------------------------

@@ -1,0 +1,160 @@
+// The non-visual helpers read from a layout: a timer that starts once the
+// layout is loaded, a popup menu with its nested items named by controls'
+// PopupMenu, and the errors a wrong value or reference gives.
+
+#include <ExtCtrls.h>
+#include <FormStream.h>
+#include <Forms.h>
+#include <Menus.h>
+#include <StdCtrls.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class THelperForm : public TForm {
+public:
+    TTimer* Timer1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* Copy1 = nullptr;
+    std::vector<std::string> Calls;
+
+    explicit THelperForm(TComponent* owner) : TForm(owner) {}
+    void Timer1Timer(TObject*) { Calls.push_back("Timer1Timer"); }
+    void PopupMenu1Popup(TObject*) { Calls.push_back("PopupMenu1Popup"); }
+
+    static const TPublished<THelperForm>& Published()
+    {
+        static const TPublished<THelperForm> table("THelperForm", {
+                                                                      Field<&THelperForm::Timer1>("Timer1"),
+                                                                      Field<&THelperForm::PopupMenu1>("PopupMenu1"),
+                                                                      Field<&THelperForm::Copy1>("Copy1"),
+                                                                      Method<&THelperForm::Timer1Timer>("Timer1Timer"),
+                                                                      Method<&THelperForm::PopupMenu1Popup>("PopupMenu1Popup"),
+                                                                  });
+        return table;
+    }
+};
+
+// Turns the event loop until the condition holds; false if it never did.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(10000);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return condition();
+}
+
+std::string Layout(const std::string& body) { return "object HelperForm: THelperForm\n" + body + "end\n"; }
+
+TEST(HelperComponents, ATimerIsReadAndRunsOnceTheLayoutIsLoaded)
+{
+    THelperForm form(nullptr);
+    ReadComponentFromText(Layout(R"(  object Timer1: TTimer
+    Left = 48
+    Top = 8
+    Enabled = False
+    Interval = 5
+    OnTimer = Timer1Timer
+  end
+  object Timer2: TTimer
+    Interval = 0
+  end
+)"),
+                          &form, THelperForm::Published());
+    ASSERT_NE(form.Timer1, nullptr);
+    EXPECT_FALSE(form.Timer1->Enabled());
+    EXPECT_EQ(form.Timer1->Interval(), 5u);
+    auto* timer2 = dynamic_cast<TTimer*>(form.FindComponent("Timer2"));
+    ASSERT_NE(timer2, nullptr);
+    EXPECT_EQ(timer2->Interval(), 0u);
+    EXPECT_TRUE(timer2->Enabled());
+    form.Timer1->SetEnabled(true);
+    EXPECT_TRUE(WaitFor([&] { return !form.Calls.empty(); }));
+    EXPECT_EQ(form.Calls.front(), "Timer1Timer");
+}
+
+TEST(HelperComponents, APopupMenuTakesItsNestedItemsAndControlsNameIt)
+{
+    THelperForm form(nullptr);
+    ReadComponentFromText(Layout(R"(  PopupMenu = PopupMenu1
+  object Memo1: TMemo
+    PopupMenu = PopupMenu1
+  end
+  object Panel1: TPanel
+  end
+  object PopupMenu1: TPopupMenu
+    AutoPopup = False
+    OnPopup = PopupMenu1Popup
+    Left = 80
+    Top = 8
+    object Copy1: TMenuItem
+      Caption = '&Copy'
+    end
+    object More1: TMenuItem
+      Caption = 'More'
+      object Inner1: TMenuItem
+        Caption = 'Inner'
+      end
+    end
+  end
+)"),
+                          &form, THelperForm::Published());
+    ASSERT_NE(form.PopupMenu1, nullptr);
+    TPopupMenu* menu = form.PopupMenu1;
+    EXPECT_FALSE(menu->AutoPopup());
+    ASSERT_EQ(menu->Items()->Count(), 2);
+    EXPECT_EQ(menu->Items()->Items(0), form.Copy1);
+    EXPECT_EQ(form.Copy1->Caption(), "&Copy");
+    ASSERT_EQ(menu->Items()->Items(1)->Count(), 1);
+    EXPECT_EQ(menu->Items()->Items(1)->Items(0)->Caption(), "Inner");
+    EXPECT_EQ(form.PopupMenu(), menu);
+    EXPECT_EQ(dynamic_cast<TControl*>(form.FindComponent("Memo1"))->PopupMenu(), menu);
+    EXPECT_EQ(dynamic_cast<TControl*>(form.FindComponent("Panel1"))->PopupMenu(), nullptr);
+    ASSERT_TRUE(menu->OnPopup);
+    menu->OnPopup(menu);
+    EXPECT_EQ(form.Calls, std::vector<std::string>{"PopupMenu1Popup"});
+}
+
+struct BadLayout {
+    const char* name;
+    std::string text;
+    std::vector<std::string> message;
+};
+
+class HelperComponentErrors : public ::testing::TestWithParam<BadLayout> {};
+
+TEST_P(HelperComponentErrors, NameTheFault)
+{
+    THelperForm form(nullptr);
+    try {
+        ReadComponentFromText(GetParam().text, &form, THelperForm::Published());
+        FAIL() << "the layout was read";
+    } catch (const EReadError& e) {
+        for (const std::string& part : GetParam().message)
+            EXPECT_NE(e.Message().find(part), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(form.ComponentCount(), 0) << "a failed read leaves nothing behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, HelperComponentErrors,
+    ::testing::Values(
+        BadLayout{"NegativeInterval", Layout("  object Timer1: TTimer\n    Interval = -5\n  end\n"),
+                  {"property 'Interval' of Timer1 (TTimer)", "cannot take -5"}},
+        BadLayout{"TimerWidth", Layout("  object Timer1: TTimer\n    Width = 5\n  end\n"), {"'Width'"}},
+        BadLayout{"PopupMenuNamesAMainMenu",
+                  Layout("  object Memo1: TMemo\n    PopupMenu = MainMenu1\n  end\n  object MainMenu1: TMainMenu\n  end\n"),
+                  {"property 'PopupMenu' of Memo1 (TMemo) needs a TPopupMenu, but 'MainMenu1' is a TMainMenu"}},
+        BadLayout{"ItemInAPanel",
+                  Layout("  object Panel1: TPanel\n    object N1: TMenuItem\n    end\n  end\n"),
+                  {"menu item N1 (TMenuItem) is nested in Panel1 (TPanel)"}}),
+    [](const ::testing::TestParamInfo<BadLayout>& param) { return std::string(param.param.name); });
+
+} // namespace
