@@ -94,6 +94,7 @@ struct RootControlState {
     bool enabled = true;
     std::string hint;
     bool showHint = false;
+    TPopupMenu* popupMenu = nullptr;
 };
 
 struct RootFormState {
@@ -139,6 +140,7 @@ public:
             c.enabled = control->Enabled();
             c.hint = control->Hint();
             c.showHint = control->ShowHint();
+            c.popupMenu = control->PopupMenu();
         }
         if (auto* win = dynamic_cast<TWinControl*>(root))
             FDoubleBuffered = win->DoubleBuffered();
@@ -193,6 +195,7 @@ public:
             control->SetEnabled(c.enabled);
             control->SetHint(c.hint);
             control->SetShowHint(c.showHint);
+            control->SetPopupMenu(c.popupMenu);
         }
         if (auto* win = dynamic_cast<TWinControl*>(FRoot))
             win->SetDoubleBuffered(FDoubleBuffered);
