@@ -8,6 +8,7 @@
 #include <Types.h>
 #include <Windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -209,8 +210,29 @@ public:
     void SetPopupMenu(TPopupMenu* menu);
     void Notification(TComponent* component, TOperation operation) override;
 
+    // ---- Action -----------------------------------------------------------------
+    // The action the control is a client of, or null; not owned (freeing the
+    // action unties it, and the control keeps what it shows). The control
+    // takes the action's caption, enabled, visible, hint and check mark, and
+    // follows their later changes; a click executes the action. Set in code,
+    // the action replaces OnClick; read from a layout, an OnClick the layout
+    // gives the control runs in place of the action, as the class library has it.
+    TBasicAction* Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+    void SetAction(TBasicAction* action);
+
+protected:
+    // Takes the action's state; with checkDefaults (a layout is being read)
+    // only where the control still has its default.
+    virtual void ActionChange(TBasicAction* action, bool checkDefaults);
+    // The check mark an action's Checked reaches: a control that can be
+    // checked overrides both; the base has none.
+    virtual bool ActionChecked() const { return false; }
+    virtual void SetActionChecked(bool) {}
+
 private:
+    friend class TControlActionLink;
     TPopupMenu* FPopupMenu = nullptr;
+    std::unique_ptr<TBasicActionLink> FActionLink;
 
 public:
     // ---------------------------------------------------------------------------

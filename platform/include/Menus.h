@@ -35,7 +35,24 @@ public:
     // Raised after the item or one below it changed.
     TNotifyEvent OnChange;
 
+    // ---- Check mark and action ----------------------------------------------
+    // A check mark before the caption.
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool value);
+    // The action the item is a client of, or null; not owned. The item takes
+    // the action's caption, enabled, visible and checked state and follows
+    // their changes; choosing it executes the action (an OnClick of its own,
+    // other than the action's handler, runs in its place). Set in code, the
+    // action replaces OnClick.
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* action);
+
 private:
+    friend class TMenuItemActionLink;
+    bool FChecked = false;
+    std::unique_ptr<TBasicActionLink> FActionLink;
+    // -------------------------------------------------------------------------
+
     void Changed();
 
     std::string FCaption;

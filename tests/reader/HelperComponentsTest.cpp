@@ -2,6 +2,8 @@
 // layout is loaded, a popup menu with its nested items named by controls'
 // PopupMenu, and the errors a wrong value or reference gives.
 
+#include <ActnList.h>
+#include <ComCtrls.h>
 #include <ExtCtrls.h>
 #include <FormStream.h>
 #include <Forms.h>
@@ -28,6 +30,8 @@ public:
     explicit THelperForm(TComponent* owner) : TForm(owner) {}
     void Timer1Timer(TObject*) { Calls.push_back("Timer1Timer"); }
     void PopupMenu1Popup(TObject*) { Calls.push_back("PopupMenu1Popup"); }
+    void Action1Execute(TObject* sender) { Calls.push_back("Action1Execute " + static_cast<TComponent*>(sender)->Name()); }
+    void ButtonClick(TObject* sender) { Calls.push_back("ButtonClick " + static_cast<TComponent*>(sender)->Name()); }
 
     static const TPublished<THelperForm>& Published()
     {
@@ -37,6 +41,8 @@ public:
                                                                       Field<&THelperForm::Copy1>("Copy1"),
                                                                       Method<&THelperForm::Timer1Timer>("Timer1Timer"),
                                                                       Method<&THelperForm::PopupMenu1Popup>("PopupMenu1Popup"),
+                                                                      Method<&THelperForm::Action1Execute>("Action1Execute"),
+                                                                      Method<&THelperForm::ButtonClick>("ButtonClick"),
                                                                   });
         return table;
     }
@@ -122,6 +128,79 @@ TEST(HelperComponents, APopupMenuTakesItsNestedItemsAndControlsNameIt)
     EXPECT_EQ(form.Calls, std::vector<std::string>{"PopupMenu1Popup"});
 }
 
+TEST(HelperComponents, ActionsNestInTheirListAndClientsTakeWhatTheyHaveNotSetThemselves)
+{
+    THelperForm form(nullptr);
+    ReadComponentFromText(Layout(R"(  object ToolBar1: TToolBar
+    object ToolButton1: TToolButton
+      Action = Action1
+    end
+    object ToolButton2: TToolButton
+      Action = Action1
+      Caption = 'Own'
+      Enabled = False
+      OnClick = ButtonClick
+    end
+  end
+  object MainMenu1: TMainMenu
+    object Save1: TMenuItem
+      Action = Action1
+    end
+    object Check1: TMenuItem
+      Checked = True
+    end
+  end
+  object ActionList1: TActionList
+    Left = 16
+    Top = 40
+    object Action1: TAction
+      Caption = '&Save'
+      Category = 'File'
+      Hint = 'Save it'
+      Checked = True
+      AutoCheck = True
+      OnExecute = Action1Execute
+    end
+    object Action2: TAction
+      Visible = False
+    end
+  end
+)"),
+                          &form, THelperForm::Published());
+    auto* list = dynamic_cast<TActionList*>(form.FindComponent("ActionList1"));
+    auto* action = dynamic_cast<TAction*>(form.FindComponent("Action1"));
+    auto* button1 = dynamic_cast<TToolButton*>(form.FindComponent("ToolButton1"));
+    auto* button2 = dynamic_cast<TToolButton*>(form.FindComponent("ToolButton2"));
+    auto* save = dynamic_cast<TMenuItem*>(form.FindComponent("Save1"));
+    ASSERT_TRUE(list && action && button1 && button2 && save);
+    ASSERT_EQ(list->ActionCount(), 2);
+    EXPECT_EQ(list->Actions(0), action);
+    EXPECT_EQ(action->ActionList(), list);
+    EXPECT_EQ(action->Category(), "File");
+    EXPECT_TRUE(action->Checked() && action->AutoCheck());
+    EXPECT_FALSE(list->Actions(1)->ComponentState() & csLoading);
+    EXPECT_FALSE(dynamic_cast<TAction*>(list->Actions(1))->Visible());
+    EXPECT_EQ(action->Owner(), &form);
+
+    EXPECT_EQ(button1->Action(), action);
+    EXPECT_EQ(button1->Caption(), "&Save");
+    EXPECT_EQ(button1->Hint(), "Save it");
+    EXPECT_EQ(button2->Caption(), "Own") << "a caption the layout gives the client stays";
+    EXPECT_FALSE(button2->Enabled());
+    EXPECT_EQ(save->Caption(), "&Save");
+    EXPECT_TRUE(save->Checked());
+    EXPECT_TRUE(dynamic_cast<TMenuItem*>(form.FindComponent("Check1"))->Checked());
+
+    // The layout's own OnClick runs in place of the action; the others execute it.
+    button2->SetEnabled(true);
+    button1->Click();
+    button2->Click();
+    save->Click();
+    EXPECT_EQ(form.Calls, (std::vector<std::string>{"Action1Execute Action1", "ButtonClick ToolButton2",
+                                                    "Action1Execute Action1"}));
+    EXPECT_TRUE(action->Checked()) << "AutoCheck flipped it twice";
+}
+
 struct BadLayout {
     const char* name;
     std::string text;
@@ -152,6 +231,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"PopupMenuNamesAMainMenu",
                   Layout("  object Memo1: TMemo\n    PopupMenu = MainMenu1\n  end\n  object MainMenu1: TMainMenu\n  end\n"),
                   {"property 'PopupMenu' of Memo1 (TMemo) needs a TPopupMenu, but 'MainMenu1' is a TMainMenu"}},
+        BadLayout{"ActionInAPanel",
+                  Layout("  object Panel1: TPanel\n    object Action1: TAction\n    end\n  end\n"),
+                  {"action Action1 (TAction) is nested in Panel1 (TPanel); it belongs in an action list"}},
+        BadLayout{"ActionNamesATimer",
+                  Layout("  object ToolBar1: TToolBar\n    object ToolButton1: TToolButton\n      Action = Timer1\n"
+                         "    end\n  end\n  object Timer1: TTimer\n  end\n"),
+                  {"property 'Action' of ToolButton1 (TToolButton) needs a TBasicAction, but 'Timer1' is a TTimer"}},
+        BadLayout{"ActionOnAMemo", Layout("  object Memo1: TMemo\n    Action = Action1\n  end\n"),
+                  {"unknown property 'Action' of Memo1 (TMemo)"}},
         BadLayout{"ItemInAPanel",
                   Layout("  object Panel1: TPanel\n    object N1: TMenuItem\n    end\n  end\n"),
                   {"menu item N1 (TMenuItem) is nested in Panel1 (TPanel)"}}),

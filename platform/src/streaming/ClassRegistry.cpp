@@ -2,6 +2,7 @@
 #include "PictureClasses.h"
 #include "PropertyKinds.h"
 
+#include <ActnList.h>
 #include <ComCtrls.h>
 #include <Controls.h>
 #include <ExtCtrls.h>
@@ -409,6 +410,27 @@ Registry::Registry()
                              "TRadioGroup", "TPageControl", "TTabSheet", "TStatusBar", "TTrackBar",
                              "TProgressBar", "TPaintBox", "TDrawGrid", "TListView", "TTreeView", "TRichEdit"})
         Publish(name, popupMenu);
+    // Actions nest in their action list; a client names its action.
+    // The list's OnExecute and OnUpdate take the action, not a Sender: set in code only.
+    Component<TActionList>("TActionList", component, designPosition);
+    const ClassInfo& basicAction = Abstract<TBasicAction>("TBasicAction", &component, {});
+    Component<TAction>("TAction", basicAction,
+        {
+            String<&TCustomAction::SetCaption>("Caption"),
+            String<&TContainedAction::SetCategory>("Category"),
+            Bool<&TCustomAction::SetEnabled>("Enabled"),
+            Bool<&TCustomAction::SetChecked>("Checked"),
+            Bool<&TCustomAction::SetAutoCheck>("AutoCheck"),
+            Bool<&TCustomAction::SetVisible>("Visible"),
+            String<&TCustomAction::SetHint>("Hint"),
+            Event<&TBasicAction::OnExecute>("OnExecute"),
+            Event<&TBasicAction::OnUpdate>("OnUpdate"),
+        });
+    Publish("TMenuItem", Reference<&TMenuItem::SetAction>("Action"));
+    Publish("TMenuItem", Bool<&TMenuItem::SetChecked>("Checked"));
+    const PropertyInfo action = Reference<&TControl::SetAction>("Action");
+    for (const char* name : {"TToolButton", "TButton", "TBitBtn", "TSpeedButton", "TCheckBox", "TRadioButton"})
+        Publish(name, action);
 }
 
 void Registry::Publish(const char* className, const PropertyInfo& property)

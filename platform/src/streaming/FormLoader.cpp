@@ -7,6 +7,7 @@
 #include "FormText.h"
 #include "LegacyText.h"
 
+#include <ActnList.h>
 #include <Controls.h>
 #include <ExtCtrls.h>
 #include <FormStream.h>
@@ -666,7 +667,7 @@ private:
     }
 
     // The object a component is nested in is its parent control, its menu or
-    // its parent item; other components belong to the form itself. Returns
+    // its parent item, or its action list; other components belong to the form itself. Returns
     // what is wrong, or nothing.
     std::string Place(TComponent* component, const formtext::Object& object, const formtext::Object& parentObject,
                       TComponent* container)
@@ -685,6 +686,12 @@ private:
             else
                 return "menu item " + NameAndClass(object) + " is nested in " + NameAndClass(parentObject) +
                        "; it belongs in a menu or a menu item";
+        } else if (auto* action = dynamic_cast<TContainedAction*>(component)) {
+            if (auto* list = dynamic_cast<TCustomActionList*>(container))
+                action->SetActionList(list);
+            else if (container != FRoot)
+                return "action " + NameAndClass(object) + " is nested in " + NameAndClass(parentObject) +
+                       "; it belongs in an action list or directly in the form";
         } else if (container != FRoot) {
             return NameAndClass(object) + " is not a control: it belongs directly in the form, not in " +
                    NameAndClass(parentObject);

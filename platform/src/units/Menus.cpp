@@ -1,6 +1,7 @@
 #include "MenusPrivate.h"
 #include "Peer.h"
 
+#include <ActnList.h>
 #include <Menus.h>
 
 #include <QAction>
@@ -96,8 +97,83 @@ void TMenuItem::Remove(TMenuItem* item)
 
 void TMenuItem::Click()
 {
-    if (FEnabled && OnClick)
+    if (!FEnabled)
+        return;
+    // An OnClick of the item's own (not the action's handler) runs in place of the action.
+    TBasicAction* action = Action();
+    if (action && (!OnClick || OnClick == action->OnExecute))
+        FActionLink->Execute();
+    else if (OnClick)
         OnClick(this);
+}
+
+void TMenuItem::SetChecked(bool value)
+{
+    if (value != FChecked) {
+        FChecked = value;
+        Changed();
+    }
+}
+
+// Keeps an item with its action, as a control's link does.
+class TMenuItemActionLink final : public TActionLink {
+public:
+    explicit TMenuItemActionLink(TMenuItem* client) : FClient(client) {}
+
+    void SetCaption(const std::string& value) override
+    {
+        if (auto* a = Custom(); a && FClient->Caption() == a->Caption())
+            FClient->SetCaption(value);
+    }
+    void SetEnabled(bool value) override
+    {
+        if (auto* a = Custom(); a && FClient->Enabled() == a->Enabled())
+            FClient->SetEnabled(value);
+    }
+    void SetChecked(bool value) override
+    {
+        if (auto* a = Custom(); a && FClient->Checked() == a->Checked())
+            FClient->SetChecked(value);
+    }
+    void SetVisible(bool value) override
+    {
+        if (auto* a = Custom(); a && FClient->Visible() == a->Visible())
+            FClient->SetVisible(value);
+    }
+
+private:
+    TCustomAction* Custom() const { return dynamic_cast<TCustomAction*>(Action()); }
+    TMenuItem* FClient;
+};
+
+TBasicAction* TMenuItem::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TMenuItem::SetAction(TBasicAction* action)
+{
+    if (action == Action())
+        return;
+    if (!action) {
+        FActionLink.reset();
+        return;
+    }
+    if (!FActionLink)
+        FActionLink = std::make_unique<TMenuItemActionLink>(this);
+    FActionLink->SetAction(action);
+    // Read from a layout, only what the item still has as its default.
+    const bool checkDefaults = (action->ComponentState() & csLoading) != 0;
+    if (!checkDefaults)
+        OnClick = TNotifyEvent();
+    auto* a = dynamic_cast<TCustomAction*>(action);
+    if (!a)
+        return;
+    if (!checkDefaults || FCaption.empty() || FCaption == Name())
+        SetCaption(a->Caption());
+    if (!checkDefaults || FEnabled)
+        SetEnabled(a->Enabled());
+    if (!checkDefaults || !FChecked)
+        SetChecked(a->Checked());
+    if (!checkDefaults || FVisible)
+        SetVisible(a->Visible());
 }
 
 void TMenuItem::Changed()
@@ -238,6 +314,12 @@ void AddItems(Target* target, TMenuItem* parent, QWidget* owner, const MenuLink*
             auto* action = new QAction(text, owner);
             built.emplace_back(action);
             action->setEnabled(item->Enabled());
+            if (item->Checked()) {
+                action->setCheckable(true);
+                action->setChecked(true);
+                // Choosing the item leaves its mark to the program, not to the toolkit.
+                QObject::connect(action, &QAction::triggered, action, [action] { action->setChecked(true); });
+            }
             bind(action, item);
             target->addAction(action);
         }
