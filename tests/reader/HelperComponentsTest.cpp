@@ -4,6 +4,7 @@
 
 #include <ActnList.h>
 #include <ComCtrls.h>
+#include <Dialogs.h>
 #include <ExtCtrls.h>
 #include <FormStream.h>
 #include <Forms.h>
@@ -201,6 +202,52 @@ TEST(HelperComponents, ActionsNestInTheirListAndClientsTakeWhatTheyHaveNotSetThe
     EXPECT_TRUE(action->Checked()) << "AutoCheck flipped it twice";
 }
 
+TEST(HelperComponents, TheCommonDialogsTakeTheirProperties)
+{
+    THelperForm form(nullptr);
+    ReadComponentFromText(Layout(R"(  object OpenDialog1: TOpenDialog
+    Left = 8
+    Top = 80
+    DefaultExt = 'txt'
+    FileName = 'notes.txt'
+    Filter = 'Text files|*.txt|All|*.*'
+    FilterIndex = 2
+    InitialDir = '/tmp'
+    Options = [ofHideReadOnly, ofAllowMultiSelect, ofFileMustExist, ofEnableSizing]
+    Title = 'Open notes'
+    OnShow = PopupMenu1Popup
+  end
+  object SaveDialog1: TSaveDialog
+    Options = [ofOverwritePrompt]
+  end
+  object ColorDialog1: TColorDialog
+    Color = clRed
+  end
+  object FontDialog1: TFontDialog
+    Font.Name = 'Arial'
+    Font.Style = [fsItalic]
+  end
+)"),
+                          &form, THelperForm::Published());
+    auto* open = dynamic_cast<TOpenDialog*>(form.FindComponent("OpenDialog1"));
+    auto* save = dynamic_cast<TSaveDialog*>(form.FindComponent("SaveDialog1"));
+    auto* color = dynamic_cast<TColorDialog*>(form.FindComponent("ColorDialog1"));
+    auto* font = dynamic_cast<TFontDialog*>(form.FindComponent("FontDialog1"));
+    ASSERT_TRUE(open && save && color && font);
+    EXPECT_EQ(open->DefaultExt(), "txt");
+    EXPECT_EQ(open->FileName(), "notes.txt");
+    EXPECT_EQ(open->Filter(), "Text files|*.txt|All|*.*");
+    EXPECT_EQ(open->FilterIndex(), 2);
+    EXPECT_EQ(open->InitialDir(), "/tmp");
+    EXPECT_EQ(open->Options(), ofHideReadOnly | ofAllowMultiSelect | ofFileMustExist | ofEnableSizing);
+    EXPECT_EQ(open->Title(), "Open notes");
+    EXPECT_TRUE(open->OnShow);
+    EXPECT_EQ(save->Options(), unsigned(ofOverwritePrompt));
+    EXPECT_EQ(color->Color(), clRed);
+    EXPECT_EQ(font->Font()->Name(), "Arial");
+    EXPECT_EQ(font->Font()->Style(), unsigned(fsItalic));
+}
+
 struct BadLayout {
     const char* name;
     std::string text;
@@ -240,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"property 'Action' of ToolButton1 (TToolButton) needs a TBasicAction, but 'Timer1' is a TTimer"}},
         BadLayout{"ActionOnAMemo", Layout("  object Memo1: TMemo\n    Action = Action1\n  end\n"),
                   {"unknown property 'Action' of Memo1 (TMemo)"}},
+        BadLayout{"UnknownOpenOption", Layout("  object OpenDialog1: TOpenDialog\n    Options = [ofFoo]\n  end\n"),
+                  {"property 'Options' of OpenDialog1 (TOpenDialog)", "ofFoo"}},
         BadLayout{"ItemInAPanel",
                   Layout("  object Panel1: TPanel\n    object N1: TMenuItem\n    end\n  end\n"),
                   {"menu item N1 (TMenuItem) is nested in Panel1 (TPanel)"}}),

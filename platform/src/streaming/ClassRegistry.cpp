@@ -5,6 +5,7 @@
 #include <ActnList.h>
 #include <ComCtrls.h>
 #include <Controls.h>
+#include <Dialogs.h>
 #include <ExtCtrls.h>
 #include <Forms.h>
 #include <Graphics.h>
@@ -431,6 +432,46 @@ Registry::Registry()
     const PropertyInfo action = Reference<&TControl::SetAction>("Action");
     for (const char* name : {"TToolButton", "TButton", "TBitBtn", "TSpeedButton", "TCheckBox", "TRadioButton"})
         Publish(name, action);
+    // The common dialogs.
+    static constexpr Ident kOpenOptions[] = {
+        {"ofReadOnly", ofReadOnly},
+        {"ofOverwritePrompt", ofOverwritePrompt},
+        {"ofHideReadOnly", ofHideReadOnly},
+        {"ofNoChangeDir", ofNoChangeDir},
+        {"ofShowHelp", ofShowHelp},
+        {"ofNoValidate", ofNoValidate},
+        {"ofAllowMultiSelect", ofAllowMultiSelect},
+        {"ofExtensionDifferent", ofExtensionDifferent},
+        {"ofPathMustExist", ofPathMustExist},
+        {"ofFileMustExist", ofFileMustExist},
+        {"ofCreatePrompt", ofCreatePrompt},
+        {"ofShareAware", ofShareAware},
+        {"ofNoReadOnlyReturn", ofNoReadOnlyReturn},
+        {"ofNoTestFileCreate", ofNoTestFileCreate},
+        {"ofNoNetworkButton", ofNoNetworkButton},
+        {"ofNoLongNames", ofNoLongNames},
+        {"ofOldStyleDialog", ofOldStyleDialog},
+        {"ofNoDereferenceLinks", ofNoDereferenceLinks},
+        {"ofEnableIncludeNotify", ofEnableIncludeNotify},
+        {"ofEnableSizing", ofEnableSizing},
+        {"ofDontAddToRecent", ofDontAddToRecent},
+        {"ofForceShowHidden", ofForceShowHidden},
+    };
+    const ClassInfo& commonDialog = Abstract<TCommonDialog>("TCommonDialog", &component,
+        with({Event<&TCommonDialog::OnShow>("OnShow"), Event<&TCommonDialog::OnClose>("OnClose")}, designPosition));
+    const ClassInfo& openDialog = Component<TOpenDialog>("TOpenDialog", commonDialog,
+        {
+            String<&TOpenDialog::SetFileName>("FileName"),
+            String<&TOpenDialog::SetFilter>("Filter"),
+            Int<&TOpenDialog::SetFilterIndex>("FilterIndex"),
+            String<&TOpenDialog::SetInitialDir>("InitialDir"),
+            String<&TOpenDialog::SetDefaultExt>("DefaultExt"),
+            String<&TOpenDialog::SetTitle>("Title"),
+            SetOf<&TOpenDialog::SetOptions>("Options", kOpenOptions),
+        });
+    Component<TSaveDialog>("TSaveDialog", openDialog, {});
+    Component<TColorDialog>("TColorDialog", commonDialog, {Color<&TColorDialog::SetColor>("Color")});
+    Component<TFontDialog>("TFontDialog", commonDialog, {Object<&TFontDialog::Font>("Font", font)});
 }
 
 void Registry::Publish(const char* className, const PropertyInfo& property)
