@@ -122,6 +122,23 @@ TEST_F(PopupMenuTest, AControlWithoutAMenuUsesItsParentsAndAChildsOwnMenuComesFi
     EXPECT_EQ(std::count_if(steps.log.begin(), steps.log.end(), [](auto& s) { return s.rfind("click", 0) == 0; }), 0);
 }
 
+TEST_F(PopupMenuTest, TheFormsMenuBarIsNotPartOfItsClientArea)
+{
+    auto* bar = new TMainMenu(form.get());
+    auto* file = new TMenuItem(form.get());
+    file->SetCaption("File");
+    bar->Items()->Add(file);
+    form->SetMenu(bar);
+    form->SetPopupMenu(menu);
+    ASSERT_TRUE(ShowActive());
+    ASSERT_TRUE(WaitUntil([&] { return form->ClientOrigin().Y > TopLevelWidgetOf(form.get())->y(); }));
+    const TPoint onBar{form->ClientOrigin().X + 200, TopLevelWidgetOf(form.get())->y() + 2};
+    RightClick(onBar, [](QMenu* open) { open->close(); });
+    const TPoint onClient = form->ClientToScreen(TPoint{400, 300});
+    RightClick(onClient, [](QMenu* open) { open->close(); });
+    EXPECT_EQ(steps.log, (std::vector<std::string>{"no menu", "OnPopup", "closed"}));
+}
+
 TEST_F(PopupMenuTest, WithoutAnyMenuARightClickShowsNothing)
 {
     ASSERT_TRUE(ShowActive());

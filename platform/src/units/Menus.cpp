@@ -538,8 +538,15 @@ bool ContextMenuMessage(TControl* control, TMessage& message)
         if (QEvent* event = peer ? peer->PendingEvent(message) : nullptr)
             event->accept();
         TPoint at{LoWord(message.LParam), HiWord(message.LParam)};
-        if (at.X == -1 && at.Y == -1)
+        if (at.X == -1 && at.Y == -1) {
             at = control->ClientToScreen(TPoint{0, 0});
+        } else {
+            // A click outside the client area (on a form's menu bar) is not the control's.
+            const TPoint inside = control->ScreenToClient(at);
+            if (inside.X < 0 || inside.Y < 0 || inside.X >= control->ClientWidth() ||
+                inside.Y >= control->ClientHeight())
+                return false;
+        }
         message.Result = 1;
         menu->SetPopupComponent(control);
         menu->Popup(at.X, at.Y);
