@@ -56,6 +56,9 @@ public:
     void SetVisible(bool value);
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& value);
+    // The key that chooses a menu item tied to the action (see TMenuItem::ShortCut).
+    TShortCut ShortCut() const { return FShortCut; }
+    void SetShortCut(TShortCut value);
     // Executing the action flips Checked first.
     bool AutoCheck() const { return FAutoCheck; }
     void SetAutoCheck(bool value) { FAutoCheck = value; }
@@ -70,6 +73,7 @@ private:
     bool FChecked = false;
     bool FVisible = true;
     std::string FHint;
+    TShortCut FShortCut = 0;
     bool FAutoCheck = false;
 };
 
@@ -87,6 +91,7 @@ public:
     virtual void SetChecked(bool) {}
     virtual void SetVisible(bool) {}
     virtual void SetHint(const std::string&) {}
+    virtual void SetShortCut(TShortCut) {}
 };
 
 // Holds actions. Freeing the list frees the actions still in it (their owner,

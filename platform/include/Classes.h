@@ -224,6 +224,10 @@ private:
 
 // ---- Actions ------------------------------------------------------------------
 
+// A key with its modifiers, as menu items and actions take it: the virtual
+// key code in the low byte, scShift, scCtrl and scAlt (Menus.h) above; 0 for none.
+using TShortCut = Word;
+
 class TBasicActionLink;
 
 // A command that controls and menu items (its clients) share: executing a

@@ -7,6 +7,13 @@
 #include <string>
 #include <vector>
 
+// The modifiers of a TShortCut, above its virtual key code.
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+// A shortcut from a virtual key code (VK_...) and the ssShift, ssCtrl and ssAlt of a shift state.
+TShortCut ShortCut(Word key, TShiftState shift);
+
 // One command or submenu. Items nest: an item with children opens a submenu.
 class TMenuItem : public TComponent {
 public:
@@ -35,10 +42,14 @@ public:
     // Raised after the item or one below it changed.
     TNotifyEvent OnChange;
 
-    // ---- Check mark and action ----------------------------------------------
+    // ---- Check mark, shortcut and action ----------------------------------------
     // A check mark before the caption.
     bool Checked() const { return FChecked; }
     void SetChecked(bool value);
+    // Shown beside the caption; in a form's main menu, the key chooses the
+    // item while the form is active.
+    TShortCut ShortCut() const { return FShortCut; }
+    void SetShortCut(TShortCut value);
     // The action the item is a client of, or null; not owned. The item takes
     // the action's caption, enabled, visible and checked state and follows
     // their changes; choosing it executes the action (an OnClick of its own,
@@ -50,6 +61,7 @@ public:
 private:
     friend class TMenuItemActionLink;
     bool FChecked = false;
+    TShortCut FShortCut = 0;
     std::unique_ptr<TBasicActionLink> FActionLink;
     // -------------------------------------------------------------------------
 

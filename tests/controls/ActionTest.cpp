@@ -9,6 +9,7 @@
 #include <ActnList.h>
 #include <ComCtrls.h>
 #include <Menus.h>
+#include <StdCtrls.h>
 
 #include <QAccessible>
 #include <QMenuBar>
@@ -200,6 +201,43 @@ TEST_F(ActionTest, AutoCheckFlipsCheckedAndTheMenuItemShowsTheMark)
     action->SetEnabled(false);
     EXPECT_TRUE(WaitUntil([&] { return entry() && entry()->text() == "Saved"; }));
     EXPECT_FALSE(entry()->isEnabled());
+}
+
+TEST_F(ActionTest, TheActionsShortCutChoosesItsMainMenuItemFromTheKeyboard)
+{
+    auto* menu = new TMainMenu(form.get());
+    auto* file = new TMenuItem(form.get());
+    file->SetCaption("File");
+    auto* item = new TMenuItem(form.get());
+    menu->Items()->Add(file);
+    file->Add(item);
+    item->SetAction(action);
+    action->SetShortCut(ShortCut('S', ssCtrl));
+    EXPECT_EQ(item->ShortCut(), 0x4000 + 'S');
+    form->SetMenu(menu);
+    auto* memo = new TMemo(form.get());
+    memo->SetParent(form.get());
+    memo->SetBounds(10, 60, 200, 100);
+    ASSERT_TRUE(ShowActive());
+    memo->SetFocus();
+    ASSERT_TRUE(WaitUntil([memo] { return memo->Focused(); }));
+    QMenuBar* menuBar = WidgetOf(form.get())->findChild<QMenuBar*>();
+    ASSERT_NE(menuBar, nullptr);
+    QAction* entry = menuBar->actions().value(0)->menu()->actions().value(0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S)) << "shown beside the caption";
+
+    PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_EQ(log.entries, std::vector<std::string>{"execute Action1"});
+    EXPECT_EQ(memo->Text(), "") << "the memo did not get the key";
+    // Another shortcut: the old key does nothing more, the new one chooses the item.
+    action->SetShortCut(ShortCut(VK_F1 + 4, 0));
+    ProcessEvents();
+    PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+    PressKey(form.get(), Qt::Key_F5);
+    ProcessEvents();
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"execute Action1", "execute Action1"}));
 }
 
 TEST_F(ActionTest, APopupMenuItemChosenWithTheMouseExecutesItsAction)

@@ -160,6 +160,7 @@ TEST(HelperComponents, ActionsNestInTheirListAndClientsTakeWhatTheyHaveNotSetThe
       Hint = 'Save it'
       Checked = True
       AutoCheck = True
+      ShortCut = 16467
       OnExecute = Action1Execute
     end
     object Action2: TAction
@@ -190,6 +191,8 @@ TEST(HelperComponents, ActionsNestInTheirListAndClientsTakeWhatTheyHaveNotSetThe
     EXPECT_FALSE(button2->Enabled());
     EXPECT_EQ(save->Caption(), "&Save");
     EXPECT_TRUE(save->Checked());
+    EXPECT_EQ(action->ShortCut(), ShortCut('S', ssCtrl));
+    EXPECT_EQ(save->ShortCut(), 16467) << "Ctrl+S";
     EXPECT_TRUE(dynamic_cast<TMenuItem*>(form.FindComponent("Check1"))->Checked());
 
     // The layout's own OnClick runs in place of the action; the others execute it.
@@ -289,6 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"unknown property 'Action' of Memo1 (TMemo)"}},
         BadLayout{"UnknownOpenOption", Layout("  object OpenDialog1: TOpenDialog\n    Options = [ofFoo]\n  end\n"),
                   {"property 'Options' of OpenDialog1 (TOpenDialog)", "ofFoo"}},
+        BadLayout{"ShortCutOutOfRange", Layout("  object ActionList1: TActionList\n    object Action1: TAction\n"
+                                               "      ShortCut = 70000\n    end\n  end\n"),
+                  {"property 'ShortCut' of Action1 (TAction) cannot take 70000"}},
         BadLayout{"ItemInAPanel",
                   Layout("  object Panel1: TPanel\n    object N1: TMenuItem\n    end\n  end\n"),
                   {"menu item N1 (TMenuItem) is nested in Panel1 (TPanel)"}}),

@@ -58,6 +58,15 @@ unsigned ToInterval(const Value& v, Reader& r, const PropertyInfo& p)
     return static_cast<unsigned>(value);
 }
 
+// A shortcut as the class library writes it: its number (16467 is Ctrl+S).
+TShortCut ToShortCut(const Value& v, Reader& r, const PropertyInfo& p)
+{
+    int value = ToInt(v, r, p);
+    if (value < 0 || value > 0xFFFF)
+        r.Fail(v.pos, "cannot take " + std::to_string(value) + ": a shortcut is 0 to 65535");
+    return static_cast<TShortCut>(value);
+}
+
 constexpr Ident kFontStyles[] = {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
                                  {"fsStrikeOut", fsStrikeOut}};
 
@@ -424,11 +433,13 @@ Registry::Registry()
             Bool<&TCustomAction::SetAutoCheck>("AutoCheck"),
             Bool<&TCustomAction::SetVisible>("Visible"),
             String<&TCustomAction::SetHint>("Hint"),
+            Prop<&TCustomAction::SetShortCut, ToShortCut>("ShortCut"),
             Event<&TBasicAction::OnExecute>("OnExecute"),
             Event<&TBasicAction::OnUpdate>("OnUpdate"),
         });
     Publish("TMenuItem", Reference<&TMenuItem::SetAction>("Action"));
     Publish("TMenuItem", Bool<&TMenuItem::SetChecked>("Checked"));
+    Publish("TMenuItem", Prop<&TMenuItem::SetShortCut, ToShortCut>("ShortCut"));
     const PropertyInfo action = Reference<&TControl::SetAction>("Action");
     for (const char* name : {"TToolButton", "TButton", "TBitBtn", "TSpeedButton", "TCheckBox", "TRadioButton"})
         Publish(name, action);

@@ -93,6 +93,11 @@ void TCustomAction::SetHint(const std::string& value)
     Change(Clients(), FHint, value, [](TActionLink& l, const std::string& v) { l.SetHint(v); });
 }
 
+void TCustomAction::SetShortCut(TShortCut value)
+{
+    Change(Clients(), FShortCut, value, [](TActionLink& l, TShortCut v) { l.SetShortCut(v); });
+}
+
 bool TCustomAction::Execute()
 {
     Update();

@@ -115,6 +115,26 @@ void TMenuItem::SetChecked(bool value)
     }
 }
 
+void TMenuItem::SetShortCut(TShortCut value)
+{
+    if (value != FShortCut) {
+        FShortCut = value;
+        Changed();
+    }
+}
+
+TShortCut ShortCut(Word key, TShiftState shift)
+{
+    TShortCut result = key & 0xFF;
+    if (shift & ssShift)
+        result |= scShift;
+    if (shift & ssCtrl)
+        result |= scCtrl;
+    if (shift & ssAlt)
+        result |= scAlt;
+    return result;
+}
+
 // Keeps an item with its action, as a control's link does.
 class TMenuItemActionLink final : public TActionLink {
 public:
@@ -139,6 +159,11 @@ public:
     {
         if (auto* a = Custom(); a && FClient->Visible() == a->Visible())
             FClient->SetVisible(value);
+    }
+    void SetShortCut(TShortCut value) override
+    {
+        if (auto* a = Custom(); a && FClient->ShortCut() == a->ShortCut())
+            FClient->SetShortCut(value);
     }
 
 private:
@@ -174,6 +199,8 @@ void TMenuItem::SetAction(TBasicAction* action)
         SetChecked(a->Checked());
     if (!checkDefaults || FVisible)
         SetVisible(a->Visible());
+    if (!checkDefaults || FShortCut == 0)
+        SetShortCut(a->ShortCut());
 }
 
 void TMenuItem::Changed()
@@ -314,6 +341,16 @@ void AddItems(Target* target, TMenuItem* parent, QWidget* owner, const MenuLink*
             auto* action = new QAction(text, owner);
             built.emplace_back(action);
             action->setEnabled(item->Enabled());
+            const TShortCut shortCut = item->ShortCut();
+            if (int key = ToolkitKey(shortCut & 0xFF)) {
+                if (shortCut & scShift)
+                    key |= Qt::SHIFT;
+                if (shortCut & scCtrl)
+                    key |= Qt::CTRL;
+                if (shortCut & scAlt)
+                    key |= Qt::ALT;
+                action->setShortcut(QKeySequence(key));
+            }
             if (item->Checked()) {
                 action->setCheckable(true);
                 action->setChecked(true);
