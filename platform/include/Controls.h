@@ -13,6 +13,7 @@
 #include <vector>
 
 class TWinControl;
+class TPopupMenu;
 // The toolkit widget that carries a control (internal to the toolkit side).
 class TControlPeer;
 
@@ -284,6 +285,42 @@ public:
 
     // The widget that carries the control, if it has one (toolkit side).
     TControlPeer* Peer() const { return FPeer; }
+
+    // ---- Popup menu -----------------------------------------------------------
+    // The menu a right click or the context-menu key (Shift+F10, Menu) over the
+    // control shows, at the pointer (for a key, at the client area's top-left
+    // corner); a control without one, or whose menu has AutoPopup off, leaves it
+    // to its parent. Not owned: freeing the menu sets it back to null.
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* menu);
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // ---- Action -----------------------------------------------------------------
+    // The action the control is a client of, or null; not owned (freeing the
+    // action unties it, and the control keeps what it shows). The control
+    // takes the action's caption, enabled, visible, hint and check mark, and
+    // follows their later changes; a click executes the action. Set in code,
+    // the action replaces OnClick; read from a layout, an OnClick the layout
+    // gives the control runs in place of the action, as the class library has it.
+    TBasicAction* Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+    void SetAction(TBasicAction* action);
+
+protected:
+    // Takes the action's state; with checkDefaults (a layout is being read)
+    // only where the control still has its default.
+    virtual void ActionChange(TBasicAction* action, bool checkDefaults);
+    // The check mark an action's Checked reaches: a control that can be
+    // checked overrides both; the base has none.
+    virtual bool ActionChecked() const { return false; }
+    virtual void SetActionChecked(bool) {}
+
+private:
+    friend class TControlActionLink;
+    TPopupMenu* FPopupMenu = nullptr;
+    std::unique_ptr<TBasicActionLink> FActionLink;
+
+public:
+    // ---------------------------------------------------------------------------
 
 protected:
     // Builds the widget that carries this control under the parent's widget.

@@ -1,6 +1,6 @@
 #pragma once
-// Panels, pictures, radio groups, bevels, shapes, paint boxes and edits with
-// a label of their own.
+// Panels, pictures, radio groups, bevels, shapes, paint boxes, edits with a
+// label of their own, and timers.
 
 #include <Controls.h>
 #include <Graphics.h>
@@ -256,4 +256,40 @@ private:
 class TLabeledEdit : public TCustomLabeledEdit {
 public:
     using TCustomLabeledEdit::TCustomLabeledEdit;
+};
+
+// ---- TTimer -----------------------------------------------------------------
+
+// The toolkit's timer behind a TTimer (internal to the toolkit side).
+class TTimerPeer;
+
+// Raises OnTimer every Interval milliseconds, from the message loop, while
+// Enabled is set and Interval is above 0. A timer read from a layout starts
+// once the layout is loaded (Loaded), not while it is read. Freeing the timer
+// stops it, from inside its own OnTimer too. An exception escaping OnTimer
+// goes to the application's error box, and the timer goes on.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* AOwner);
+    ~TTimer() override;
+
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool value);
+    // Milliseconds between two OnTimer events; 0 stops the timer (Enabled
+    // stays as it is). A new value starts the count again.
+    unsigned Interval() const { return FInterval; }
+    void SetInterval(unsigned value);
+    void Loaded() override;
+
+    TNotifyEvent OnTimer;
+
+private:
+    friend class TTimerPeer;
+    // Starts, restarts or stops the toolkit's timer to match the properties.
+    void UpdateTimer();
+    void Timer();
+
+    bool FEnabled = true;
+    unsigned FInterval = 1000;
+    TTimerPeer* FPeer = nullptr;
 };

@@ -51,7 +51,7 @@ const char* const kLayout = R"(object MainForm: TMainForm
       'a')
     OnChange = Memo1Change
   end
-  object Timer1: TTimer
+  object DataSource1: TDataSource
     Interval = 100
     Left = 100
     Top = 200
@@ -88,7 +88,7 @@ TEST(TolerantReading, SkipsAndReplacesWhatItCannotTakeAndReportsEachInFileOrder)
         {21, 5, "unknown class 'TDBEdit' of object 'Edit1': shown as a placeholder"},
         {32, 12, "property 'Left' of Memo1 (TMemo) expects an integer, found a string: skipped"},
         {35, 16, "event OnChange = Memo1Change of Memo1 (TMemo): no published method, left unbound"},
-        {37, 3, "unknown class 'TTimer' of object 'Timer1': shown as a placeholder"},
+        {37, 3, "unknown class 'TDataSource' of object 'DataSource1': shown as a placeholder"},
         {42, 3, "duplicate component name 'Panel1' (already used at line 12): read without a name"},
         {44, 3, "menu item N1 (TMenuItem) is nested in MainForm (TMainForm); it belongs in a menu or a menu item: "
                 "skipped with its children"},
@@ -136,7 +136,7 @@ TEST(TolerantReading, SkipsAndReplacesWhatItCannotTakeAndReportsEachInFileOrder)
     EXPECT_FALSE(memo->OnChange.Assigned());
 
     // A non-visual component has only a place: a box of the designer's icon size.
-    auto* timer = dynamic_cast<TPlaceholder*>(form.FindComponent("Timer1"));
+    auto* timer = dynamic_cast<TPlaceholder*>(form.FindComponent("DataSource1"));
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->BoundsRect(), Bounds(100, 200, 28, 28));
 

@@ -2,9 +2,11 @@
 #include "PictureClasses.h"
 #include "PropertyKinds.h"
 
+#include <ActnList.h>
 #include <Buttons.h>
 #include <ComCtrls.h>
 #include <Controls.h>
+#include <Dialogs.h>
 #include <ExtCtrls.h>
 #include <Forms.h>
 #include <Graphics.h>
@@ -50,6 +52,24 @@ constexpr Ident kGridOptions[] = {
     {"goRowSelect", goRowSelect},         {"goAlwaysShowEditor", goAlwaysShowEditor},
     {"goThumbTracking", goThumbTracking},
 };
+// A timer's interval: 0 to 2^31 - 1 milliseconds.
+unsigned ToInterval(const Value& v, Reader& r, const PropertyInfo& p)
+{
+    int value = ToInt(v, r, p);
+    if (value < 0)
+        r.Fail(v.pos, "cannot take " + std::to_string(value) + ": an interval is 0 or more milliseconds");
+    return static_cast<unsigned>(value);
+}
+
+// A shortcut as the class library writes it: its number (16467 is Ctrl+S).
+TShortCut ToShortCut(const Value& v, Reader& r, const PropertyInfo& p)
+{
+    int value = ToInt(v, r, p);
+    if (value < 0 || value > 0xFFFF)
+        r.Fail(v.pos, "cannot take " + std::to_string(value) + ": a shortcut is 0 to 65535");
+    return static_cast<TShortCut>(value);
+}
+
 constexpr Ident kFontStyles[] = {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
                                  {"fsStrikeOut", fsStrikeOut}};
 
@@ -140,6 +160,8 @@ private:
     }
 
     Registry();
+    // Adds a property to a class registered before, if it is.
+    void Publish(const char* className, const PropertyInfo& property);
 
     // A deque: classes refer to each other by address.
     std::deque<ClassInfo> FClasses;
@@ -657,6 +679,98 @@ Registry::Registry()
             Bool<&TMenuItem::SetVisible>("Visible"),
             Event<&TMenuItem::OnClick>("OnClick"),
         });
+
+    // Non-visual helpers: timers, popup menus, action lists and their actions, the common
+    // dialogs. Left and Top are where the designer showed them. Kept last: the PopupMenu and
+    // Action references are added here to the classes registered above that publish them.
+    Component<TTimer>("TTimer", component,
+        with({Bool<&TTimer::SetEnabled>("Enabled"),
+              Prop<&TTimer::SetInterval, ToInterval>("Interval"),
+              Event<&TTimer::OnTimer>("OnTimer")},
+             designPosition));
+    // A popup menu's items nest in it, as a main menu's do.
+    Component<TPopupMenu>("TPopupMenu", component,
+        with({Bool<&TPopupMenu::SetAutoPopup>("AutoPopup"), Event<&TPopupMenu::OnPopup>("OnPopup")},
+             designPosition));
+    const PropertyInfo popupMenu = Reference<&TControl::SetPopupMenu>("PopupMenu");
+    for (const char* name : {"TForm", "TPanel", "TImage", "TMemo", "TScrollBar", "TStaticText", "TStringGrid",
+                             "TToolBar", "TToolButton", "TButton", "TBitBtn", "TSpeedButton", "TCheckBox",
+                             "TRadioButton", "TEdit", "TMaskEdit", "TLabel", "TListBox", "TComboBox", "TGroupBox",
+                             "TRadioGroup", "TPageControl", "TTabSheet", "TStatusBar", "TTrackBar",
+                             "TProgressBar", "TPaintBox", "TDrawGrid", "TListView", "TTreeView", "TRichEdit"})
+        Publish(name, popupMenu);
+    // Actions nest in their action list; a client names its action.
+    // The list's OnExecute and OnUpdate take the action, not a Sender: set in code only.
+    Component<TActionList>("TActionList", component, designPosition);
+    const ClassInfo& basicAction = Abstract<TBasicAction>("TBasicAction", &component, {});
+    Component<TAction>("TAction", basicAction,
+        {
+            String<&TCustomAction::SetCaption>("Caption"),
+            String<&TContainedAction::SetCategory>("Category"),
+            Bool<&TCustomAction::SetEnabled>("Enabled"),
+            Bool<&TCustomAction::SetChecked>("Checked"),
+            Bool<&TCustomAction::SetAutoCheck>("AutoCheck"),
+            Bool<&TCustomAction::SetVisible>("Visible"),
+            String<&TCustomAction::SetHint>("Hint"),
+            Prop<&TCustomAction::SetShortCut, ToShortCut>("ShortCut"),
+            Event<&TBasicAction::OnExecute>("OnExecute"),
+            Event<&TBasicAction::OnUpdate>("OnUpdate"),
+        });
+    Publish("TMenuItem", Reference<&TMenuItem::SetAction>("Action"));
+    Publish("TMenuItem", Bool<&TMenuItem::SetChecked>("Checked"));
+    Publish("TMenuItem", Prop<&TMenuItem::SetShortCut, ToShortCut>("ShortCut"));
+    const PropertyInfo action = Reference<&TControl::SetAction>("Action");
+    for (const char* name : {"TToolButton", "TButton", "TBitBtn", "TSpeedButton", "TCheckBox", "TRadioButton"})
+        Publish(name, action);
+    // The common dialogs.
+    static constexpr Ident kOpenOptions[] = {
+        {"ofReadOnly", ofReadOnly},
+        {"ofOverwritePrompt", ofOverwritePrompt},
+        {"ofHideReadOnly", ofHideReadOnly},
+        {"ofNoChangeDir", ofNoChangeDir},
+        {"ofShowHelp", ofShowHelp},
+        {"ofNoValidate", ofNoValidate},
+        {"ofAllowMultiSelect", ofAllowMultiSelect},
+        {"ofExtensionDifferent", ofExtensionDifferent},
+        {"ofPathMustExist", ofPathMustExist},
+        {"ofFileMustExist", ofFileMustExist},
+        {"ofCreatePrompt", ofCreatePrompt},
+        {"ofShareAware", ofShareAware},
+        {"ofNoReadOnlyReturn", ofNoReadOnlyReturn},
+        {"ofNoTestFileCreate", ofNoTestFileCreate},
+        {"ofNoNetworkButton", ofNoNetworkButton},
+        {"ofNoLongNames", ofNoLongNames},
+        {"ofOldStyleDialog", ofOldStyleDialog},
+        {"ofNoDereferenceLinks", ofNoDereferenceLinks},
+        {"ofEnableIncludeNotify", ofEnableIncludeNotify},
+        {"ofEnableSizing", ofEnableSizing},
+        {"ofDontAddToRecent", ofDontAddToRecent},
+        {"ofForceShowHidden", ofForceShowHidden},
+    };
+    const ClassInfo& commonDialog = Abstract<TCommonDialog>("TCommonDialog", &component,
+        with({Event<&TCommonDialog::OnShow>("OnShow"), Event<&TCommonDialog::OnClose>("OnClose")}, designPosition));
+    const ClassInfo& openDialog = Component<TOpenDialog>("TOpenDialog", commonDialog,
+        {
+            String<&TOpenDialog::SetFileName>("FileName"),
+            String<&TOpenDialog::SetFilter>("Filter"),
+            Int<&TOpenDialog::SetFilterIndex>("FilterIndex"),
+            String<&TOpenDialog::SetInitialDir>("InitialDir"),
+            String<&TOpenDialog::SetDefaultExt>("DefaultExt"),
+            String<&TOpenDialog::SetTitle>("Title"),
+            SetOf<&TOpenDialog::SetOptions>("Options", kOpenOptions),
+        });
+    Component<TSaveDialog>("TSaveDialog", openDialog, {});
+    Component<TColorDialog>("TColorDialog", commonDialog, {Color<&TColorDialog::SetColor>("Color")});
+    Component<TFontDialog>("TFontDialog", commonDialog, {Object<&TFontDialog::Font>("Font", font)});
+}
+
+void Registry::Publish(const char* className, const PropertyInfo& property)
+{
+    for (ClassInfo& c : FClasses)
+        if (SameText(c.name, className)) {
+            c.properties.push_back(property);
+            return;
+        }
 }
 
 } // namespace
