@@ -349,6 +349,10 @@ protected:
     void AdjustSize();
     // The limits changed: the size is held to them again.
     virtual void ConstraintsChanged();
+    // Whether a press and release of the left button on the control click it
+    // (OnClick). Controls whose widget reports clicks of its own (buttons,
+    // check boxes) leave this false.
+    virtual bool ClicksOnMouseUp() const { return false; }
     // What the mouse messages raise; a class may add its own handling.
     virtual void DblClick();
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -397,6 +401,8 @@ private:
     std::unique_ptr<TFont> FFont;
     bool FParentFont = true;
     bool FInheriting = false;
+    // The left button went down on the control and has not come up yet.
+    bool FLeftPressed = false;
     bool FVisible = true;
     bool FEnabled = true;
     TAlign FAlign = alNone;

@@ -26,6 +26,7 @@ public:
 protected:
     TControlPeer* CreatePeer() override;
     LONG DefaultExStyle() const override { return WS_EX_CONTROLPARENT; }
+    bool ClicksOnMouseUp() const override { return true; }
 
 private:
     TBevelCut FBevelOuter = bvRaised;
@@ -57,6 +58,7 @@ public:
 
 protected:
     TControlPeer* CreatePeer() override;
+    bool ClicksOnMouseUp() const override { return true; }
 
 private:
     void PictureChanged(TObject*);

@@ -155,6 +155,7 @@ public:
 
 protected:
     TControlPeer* CreatePeer() override;
+    bool ClicksOnMouseUp() const override { return true; }
     void SyncPeer() override;
     void FontChanged() override;
     void CaptionChanged() override;
@@ -365,6 +366,7 @@ public:
     virtual void AdjustBounds();
 
 protected:
+    bool ClicksOnMouseUp() const override { return true; }
     // The caption's size, for AutoSize.
     bool CanAutoSize(int& newWidth, int& newHeight) override;
     TControlPeer* CreatePeer() override;

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -812,16 +813,29 @@ void TControl::MouseMessage(const TMessage& message, bool alt, bool fromToolkit)
         shift |= ssAlt;
     const int x = LoWord(message.LParam), y = HiWord(message.LParam);
     switch (kind) {
-    case Down: MouseDown(button, shift, x, y); break;
-    case Double:
+    case Down:
         if (button == mbLeft)
+            FLeftPressed = true;
+        MouseDown(button, shift, x, y);
+        break;
+    case Double:
+        // The second press of a double click is no click of its own.
+        if (button == mbLeft) {
+            FLeftPressed = false;
             DblClick();
+        }
         // The toolkit reports the second press on its own before the double
         // click: that press raised OnMouseDown already.
         if (!fromToolkit)
             MouseDown(button, shift | ssDouble, x, y);
         break;
-    case Up: MouseUp(button, shift, x, y); break;
+    case Up:
+        // A click is a press and a release on the control, the release inside it.
+        if (button == mbLeft && std::exchange(FLeftPressed, false) && ClicksOnMouseUp() && x >= 0 && y >= 0 &&
+            x < ClientWidth() && y < ClientHeight())
+            Click();
+        MouseUp(button, shift, x, y);
+        break;
     case Move: MouseMove(shift, x, y); break;
     }
 }
