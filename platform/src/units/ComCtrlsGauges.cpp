@@ -257,6 +257,8 @@ public:
     std::function<void(TUDBtnType)> onStep;
     // Returns true if it handled the key.
     std::function<bool(int key)> onKey;
+    // Shown: every widget of the form exists now, the associate's too.
+    std::function<void()> onShown;
 
     // Where each arrow lies: the two halves of the widget.
     QRect ButtonRect(TUDBtnType button) const
@@ -319,6 +321,13 @@ protected:
         if (e->button() == Qt::LeftButton)
             Release();
         Carrier<QWidget>::mouseReleaseEvent(e);
+    }
+
+    void showEvent(QShowEvent* e) override
+    {
+        Carrier<QWidget>::showEvent(e);
+        if (onShown)
+            onShown();
     }
 
     void hideEvent(QHideEvent* e) override
@@ -622,6 +631,7 @@ TControlPeer* TUpDown::CreatePeer()
         default: return false;
         }
     };
+    arrows->onShown = [this] { WatchAssociate(); };
     return new TControlPeer(this, arrows);
 }
 
