@@ -8,8 +8,10 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QStyle>
 
 #include <cmath>
@@ -49,6 +51,21 @@ public:
     QCheckBox* box;
 
 protected:
+    // F4 and Alt+Down drop the calendar down, as a click on the arrow does.
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool drop = e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier));
+        if (!drop || !calendarPopup() || isReadOnly()) {
+            Carrier<QDateTimeEdit>::keyPressEvent(e);
+            return;
+        }
+        e->accept();
+        const QPointF arrow(width() - kArrowInset, height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        mousePressEvent(&press);
+    }
+
     void resizeEvent(QResizeEvent* e) override
     {
         Carrier<QDateTimeEdit>::resizeEvent(e);
@@ -56,6 +73,9 @@ protected:
     }
 
 private:
+    // Within the drop-down arrow at the right end of the field.
+    static constexpr int kArrowInset = 6;
+
     void PlaceBox()
     {
         const QSize size = box->sizeHint();
