@@ -438,6 +438,59 @@ Registry::Registry()
               Event<&TImageList::OnChange>("OnChange")},
              designPosition));
 
+    // Pages, tabs and the status bar. A tab sheet nested in a page control is
+    // one of its pages (PageControl names it too); the controls nested in a
+    // sheet are the sheet's. ActivePage names a sheet further down, so it is
+    // set once the whole layout is read. A status bar's Panels is a
+    // collection of TStatusPanel items.
+    static constexpr Ident kTabPositions[] = {{"tpTop", tpTop}, {"tpBottom", tpBottom}, {"tpLeft", tpLeft},
+                                              {"tpRight", tpRight}};
+    static constexpr Ident kPanelStyles[] = {{"psText", psText}, {"psOwnerDraw", psOwnerDraw}};
+    static constexpr Ident kPanelBevels[] = {{"pbNone", pbNone}, {"pbLowered", pbLowered}, {"pbRaised", pbRaised}};
+    Component<TPageControl>("TPageControl", winControl,
+        with(with({align, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
+              Reference<&TPageControl::SetActivePage>("ActivePage"),
+              Reference<&TPageControl::SetImages>("Images"),
+              Int<&TPageControl::SetTabIndex>("TabIndex"),
+              Enum<&TPageControl::SetTabPosition>("TabPosition", kTabPositions),
+              Event<&TPageControl::OnChange>("OnChange"),
+              Event<&TPageControl::OnChanging>("OnChanging")},
+                  controlShared),
+             windowed));
+    Component<TTabSheet>("TTabSheet", winControl,
+        with(with({caption, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
+              Reference<&TTabSheet::SetPageControl>("PageControl"),
+              Int<&TTabSheet::SetPageIndex>("PageIndex"),
+              Int<&TTabSheet::SetImageIndex>("ImageIndex"),
+              Bool<&TTabSheet::SetTabVisible>("TabVisible")},
+                  controlShared),
+             windowed));
+    Component<TTabControl>("TTabControl", winControl,
+        with(with({align, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
+              Object<&TTabControl::Tabs>("Tabs", strings),
+              Int<&TTabControl::SetTabIndex>("TabIndex"),
+              Enum<&TTabControl::SetTabPosition>("TabPosition", kTabPositions),
+              Event<&TTabControl::OnChange>("OnChange"),
+              Event<&TTabControl::OnChanging>("OnChanging")},
+                  controlShared),
+             windowed));
+    const ClassInfo& statusPanel = Abstract<TStatusPanel>("TStatusPanel", nullptr,
+        {
+            Enum<&TStatusPanel::SetAlignment>("Alignment", kAlignments),
+            Enum<&TStatusPanel::SetBevel>("Bevel", kPanelBevels),
+            Enum<&TStatusPanel::SetStyle>("Style", kPanelStyles),
+            String<&TStatusPanel::SetText>("Text"),
+            Int<&TStatusPanel::SetWidth>("Width"),
+        });
+    Component<TStatusBar>("TStatusBar", winControl,
+        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+              Bool<&TWinControl::SetDoubleBuffered>("DoubleBuffered"),
+              CollectionOf<&TStatusBar::Panels>("Panels", statusPanel),
+              Bool<&TStatusBar::SetSimplePanel>("SimplePanel"),
+              String<&TStatusBar::SetSimpleText>("SimpleText"),
+              Bool<&TStatusBar::SetSizeGrip>("SizeGrip")},
+             controlShared));
+
     // Menus: the items nested in a menu become its items (see the loader).
     Component<TMainMenu>("TMainMenu", component, designPosition);
     Component<TMenuItem>("TMenuItem", component,

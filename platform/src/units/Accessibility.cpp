@@ -58,6 +58,12 @@ QAccessible::Role RoleOf(const QWidget* widget, const TControl* control)
         return QAccessible::Pane;
     if (dynamic_cast<const TImage*>(control))
         return QAccessible::Graphic;
+    if (dynamic_cast<const TStatusBar*>(control))
+        return QAccessible::StatusBar;
+    // Their tabs are the toolkit's tab row: a page tab list with a page tab each.
+    if (dynamic_cast<const TPageControl*>(control) || dynamic_cast<const TTabControl*>(control) ||
+        dynamic_cast<const TTabSheet*>(control))
+        return QAccessible::Pane;
     return QAccessible::Client;
 }
 
@@ -250,6 +256,9 @@ std::string AccessibleNameOf(const TControl* control)
         return control->Caption();
     if (!control->Hint().empty())
         return control->Hint();
+    // A status bar is read out by the text it shows.
+    if (const auto* bar = dynamic_cast<const TStatusBar*>(control); bar && !bar->ShownText().empty())
+        return bar->ShownText();
     const TControl* top = control;
     while (top->Parent())
         top = top->Parent();
