@@ -19,8 +19,8 @@ namespace {
 
 QSlider* SliderOf(const TTrackBar* bar) { return dynamic_cast<QSlider*>(WidgetOf(bar)); }
 
-// Where a part of the slider lies, on screen.
-TPoint ScreenPointOf(QSlider* slider, QStyle::SubControl part, QPoint offset = QPoint())
+// Where a part of the slider lies in the widget.
+QRect PartRect(QSlider* slider, QStyle::SubControl part)
 {
     QStyleOptionSlider opt;
     opt.initFrom(slider);
@@ -38,8 +38,13 @@ TPoint ScreenPointOf(QSlider* slider, QStyle::SubControl part, QPoint offset = Q
     opt.tickInterval = slider->tickInterval();
     if (slider->orientation() == Qt::Horizontal)
         opt.state |= QStyle::State_Horizontal;
-    const QRect rect = slider->style()->subControlRect(QStyle::CC_Slider, &opt, part, slider);
-    const QPoint p = slider->mapToGlobal(rect.center() + offset);
+    return slider->style()->subControlRect(QStyle::CC_Slider, &opt, part, slider);
+}
+
+// The same, on screen.
+TPoint ScreenPointOf(QSlider* slider, QStyle::SubControl part, QPoint offset = QPoint())
+{
+    const QPoint p = slider->mapToGlobal(PartRect(slider, part).center() + offset);
     return TPoint{p.x(), p.y()};
 }
 
@@ -152,6 +157,10 @@ TEST_F(TrackBarTest, AClickOnTheTrackMovesByPageSizeTowardsIt)
     ClickAt(form.get(), TPoint{handle.X - 60, handle.Y});
     EXPECT_EQ(bar->Position(), 7);
     EXPECT_EQ(changes.count, 4);
+    // Anywhere off the thumb counts, not only the narrow groove.
+    const TPoint top = bar->ClientToScreen(TPoint{bar->Width() - 10, 3});
+    ClickAt(form.get(), top);
+    EXPECT_EQ(bar->Position(), 10);
     EXPECT_TRUE(bar->Focused()) << "clicking a tab stop focuses it";
 }
 
@@ -207,7 +216,8 @@ int MostMarksInARow(const QImage& image, int top, int bottom, const QColor& face
         int marks = 0;
         bool inMark = false;
         // Inside the focus frame.
-        for (int x = 2; x < image.width() - 2; ++x) {
+        const int inset = qCeil(2 * image.devicePixelRatio());
+        for (int x = inset; x < image.width() - inset; ++x) {
             const QColor c = image.pixelColor(x, y);
             const bool ink = std::abs(c.red() - face.red()) + std::abs(c.green() - face.green()) +
                                  std::abs(c.blue() - face.blue()) > 90;
@@ -247,10 +257,12 @@ TEST_F(TrackBarTest, TicksAreDrawnWhereTheStyleAndMarksSay)
         bar->SetTickMarks(c.marks);
         ProcessEvents();
         const QImage image = slider->grab().toImage();
-        const int h = image.height();
-        // The bands above and below the groove, clear of the thumb.
-        EXPECT_EQ(MostMarksInARow(image, 2, h / 4, face), c.above);
-        EXPECT_EQ(MostMarksInARow(image, h - h / 4, h - 2, face), c.below);
+        const qreal ratio = image.devicePixelRatio();
+        const QRect thumb = PartRect(slider, QStyle::SC_SliderHandle);
+        // The bands above and below the thumb, inside the focus frame, in device pixels.
+        EXPECT_EQ(MostMarksInARow(image, qCeil(2 * ratio), qFloor(thumb.top() * ratio), face), c.above);
+        EXPECT_EQ(MostMarksInARow(image, qCeil((thumb.bottom() + 1) * ratio), qFloor((slider->height() - 2) * ratio), face),
+                  c.below);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionSlider>
 #include <QTimer>
 
 #include <algorithm>
@@ -32,6 +33,9 @@ void FaceButtons(QWidget* widget)
     QPalette palette = widget->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Button, palette.color(group, QPalette::Window));
+    // A slider's filled groove looks the same whether its window is active
+    // or not, as the class library's control does.
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
     widget->setPalette(palette);
 }
 
@@ -71,12 +75,78 @@ protected:
             Carrier<QSlider>::keyPressEvent(e);
     }
 
-    void paintEvent(QPaintEvent* e) override
+    // The groove and the thumb are the style's; the ticks are drawn here, one
+    // device pixel wide in the text colour whatever the state of the window,
+    // as the class library's are.
+    void paintEvent(QPaintEvent*) override
     {
-        Carrier<QSlider>::paintEvent(e);
+        QPainter painter(this);
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+        style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
+        DrawTicks(painter, option);
+        painter.end();
         if (hasFocus())
             DrawFocusFrame(this, 0);
     }
+
+    // A press anywhere off the thumb moves it by a page towards the press
+    // (the toolkit's slider does so only on its narrow groove); a press on
+    // the thumb drags it.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QPoint at = e->position().toPoint();
+        const QRect thumb = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        if (e->button() != Qt::LeftButton || thumb.contains(at) || maximum() == minimum()) {
+            Carrier<QSlider>::mousePressEvent(e);
+            return;
+        }
+        // Min is at the left, and at the top of a vertical bar.
+        const bool towardsMax = orientation() == Qt::Horizontal ? at.x() > thumb.center().x() : at.y() > thumb.center().y();
+        triggerAction(towardsMax ? SliderPageStepAdd : SliderPageStepSub);
+        e->accept();
+    }
+
+private:
+    void DrawTicks(QPainter& painter, const QStyleOptionSlider& option) const
+    {
+        if (tickPosition() == NoTicks || maximum() <= minimum())
+            return;
+        const QRect thumb = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        const bool horizontal = orientation() == Qt::Horizontal;
+        const int thumbLength = horizontal ? thumb.width() : thumb.height();
+        const int span = (horizontal ? width() : height()) - thumbLength;
+        const int interval = std::max(1, tickInterval());
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 0));
+        const bool before = tickPosition() & TicksAbove, after = tickPosition() & TicksBelow;
+        for (long long v = minimum();; v += interval) {
+            const int value = static_cast<int>(std::min<long long>(v, maximum()));
+            const int at = thumbLength / 2 +
+                           QStyle::sliderPositionFromValue(minimum(), maximum(), value, span, option.upsideDown);
+            if (horizontal) {
+                if (before)
+                    painter.drawLine(at, std::max(0, thumb.top() - kTickGap - kTickLength), at, thumb.top() - kTickGap);
+                if (after)
+                    painter.drawLine(at, thumb.bottom() + kTickGap, at,
+                                     std::min(height() - 1, thumb.bottom() + kTickGap + kTickLength));
+            } else {
+                if (before)
+                    painter.drawLine(std::max(0, thumb.left() - kTickGap - kTickLength), at, thumb.left() - kTickGap, at);
+                if (after)
+                    painter.drawLine(thumb.right() + kTickGap, at,
+                                     std::min(width() - 1, thumb.right() + kTickGap + kTickLength), at);
+            }
+            if (value >= maximum())
+                break;
+        }
+    }
+
+    static constexpr int kTickGap = 2;
+    static constexpr int kTickLength = 3;
 };
 
 QSlider* SliderOf(const TTrackBar* bar) { return dynamic_cast<QSlider*>(WidgetOf(bar)); }
