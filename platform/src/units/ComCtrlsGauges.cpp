@@ -532,10 +532,10 @@ void TUpDown::SetAssociate(TWinControl* value)
 void TUpDown::Notification(TComponent* component, TOperation operation)
 {
     TWinControl::Notification(component, operation);
-    if (operation == opRemove && component == FAssociate) {
-        UnwatchAssociate();
+    // The associate is being destroyed: its widget, and the key filter on
+    // it, go with it.
+    if (operation == opRemove && component == FAssociate)
         FAssociate = nullptr;
-    }
 }
 
 void TUpDown::SetAlignButton(TUDAlignButton value)
