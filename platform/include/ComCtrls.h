@@ -410,8 +410,9 @@ using TUDChangingEvent = TMethod<void(TObject* Sender, bool& AllowChange)>;
 
 // Two arrow buttons that step a Position between Min and Max by Increment.
 // With an Associate it sits beside that control (which gives up the room),
-// shows Position as the associate's caption, and reads a number written there
-// before each step. Holding an arrow repeats it. With the focus, Up/Right and
+// shows Position as the associate's text (an edit's or a memo's Text, any
+// other control's Caption), and reads a number written there before each
+// step. Holding an arrow repeats it. With the focus, Up/Right and
 // Down/Left step it, Home and End go to Min and Max.
 class TUpDown : public TWinControl {
 public:

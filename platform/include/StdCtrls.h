@@ -1,6 +1,8 @@
 #pragma once
 // Standard controls: the multi-line text box (TMemo), the scroll bar
-// (TScrollBar) and the static text (TStaticText).
+// (TScrollBar), the static text (TStaticText), the push button (TButton),
+// check boxes, radio buttons and group boxes, the label (TLabel) and the
+// one-line edit (TEdit, on TCustomEdit).
 
 #include <Classes.h>
 #include <Controls.h>
@@ -163,4 +165,312 @@ private:
     TAlignment FAlignment = taLeftJustify;
     TStaticBorderStyle FBorderStyle = sbsNone;
     TWinControl* FFocusControl = nullptr;
+};
+
+// ---- Check boxes, radio buttons and group boxes ------------------------------
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+// A box beside its caption, ticked or not, or greyed (a third state). A '&'
+// in the caption marks its accelerator: Alt and that letter focus and toggle
+// it. A click anywhere on it, or Space, toggles it: unchecked to checked and
+// back, or with AllowGrayed unchecked, grayed, checked and round again. It is
+// a tab stop. OnClick is raised whenever State changes, by the user or by
+// code.
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TComponent* AOwner);
+
+    bool Checked() const { return FState == cbChecked; }
+    void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
+    TCheckBoxState State() const { return FState; }
+    // Any state may be set by code, cbGrayed without AllowGrayed too.
+    void SetState(TCheckBoxState value);
+    // Whether a click goes through the grayed state.
+    bool AllowGrayed() const { return FAllowGrayed; }
+    void SetAllowGrayed(bool value) { FAllowGrayed = value; }
+    // taRightJustify (the default): the caption to the right of the box;
+    // taLeftJustify: the box at the right, the caption to its left.
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    void CaptionChanged() override;
+
+private:
+    // The user's toggle (click, Space, accelerator, assistive technology).
+    void Toggle();
+    void UserState(TCheckBoxState value);
+    void PushState();
+
+    TCheckBoxState FState = cbUnchecked;
+    bool FAllowGrayed = false;
+    TAlignment FAlignment = taRightJustify;
+    bool FPushing = false;
+};
+
+// One choice among the radio buttons of the same parent: checking one
+// unchecks the others there (and only there). A click, Space or its
+// accelerator checks it; the arrow keys move to the previous or next radio
+// button of the parent (in tab order, round at the ends) and check it. Only
+// the checked one is a tab stop, so Tab enters a group at its choice.
+// OnClick is raised when it becomes checked, by the user or by code.
+class TRadioButton : public TWinControl {
+public:
+    explicit TRadioButton(TComponent* AOwner);
+
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool value);
+    // As a check box's: taRightJustify (the default) puts the caption to the
+    // right of the circle, taLeftJustify to its left.
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    void CaptionChanged() override;
+
+private:
+    // Stores, shows and unchecks the siblings; false if nothing changed.
+    bool ChangeChecked(bool value);
+    // Checked by the user: OnClick goes to the application's error box.
+    void UserCheck();
+    // The sibling radio button the arrow keys lead to, or null.
+    TRadioButton* Sibling(bool forward) const;
+    void MoveToSibling(bool forward);
+    void PushChecked();
+
+    bool FChecked = false;
+    TAlignment FAlignment = taRightJustify;
+    bool FPushing = false;
+};
+
+// A frame with its caption in the top edge, holding other controls (their
+// positions are from the frame's top-left corner). Its accelerator puts the
+// focus on its first control that is a tab stop. A click on the box itself
+// (not on a control in it) raises OnClick.
+class TGroupBox : public TWinControl {
+public:
+    explicit TGroupBox(TComponent* AOwner);
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void FontChanged() override;
+    void CaptionChanged() override;
+    LONG DefaultExStyle() const override { return WS_EX_CONTROLPARENT; }
+    // Whether a click on the box raises OnClick.
+    bool FClickEvents = true;
+
+private:
+    // The accelerator: the focus to the first tab stop inside.
+    void SelectFirst();
+};
+
+// A push button, a tab stop. Its caption's '&' marks the accelerator ("&&"
+// shows one '&'): Alt and that letter click it wherever the focus is in its
+// window, without moving the focus. A click (the mouse, Space or Enter while
+// it has the focus, the accelerator, or Click() in code) first sets the
+// ModalResult of the form it is on to its own, then raises OnClick.
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* AOwner);
+    ~TButton() override;
+
+    // Enter clicks the default button wherever the focus is in its form,
+    // except on another button (Enter clicks that one) or on a control that
+    // takes Enter itself (a memo). It is drawn as the default button while
+    // no other button has the focus.
+    bool Default() const { return FDefault; }
+    void SetDefault(bool value);
+    // Escape clicks the cancel button wherever the focus is in its form,
+    // unless the control with the focus takes Escape itself.
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool value);
+    // Given to the form on a click: anything but mrNone ends its ShowModal.
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult value) { FModalResult = value; }
+    // A caption too long for one line breaks between words onto more lines.
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value);
+
+    // Clicks the button, as the user does (see above).
+    virtual void Click();
+    // Takes the form's Enter and Escape (CM_DIALOGKEY) as Default and Cancel say.
+    void WndProc(TMessage& message) override;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    void CaptionChanged() override;
+    // The colour the caption is drawn in: the system's button text here.
+    virtual TColor CaptionColor() const { return clBtnText; }
+
+private:
+    bool FDefault = false;
+    bool FCancel = false;
+    TModalResult FModalResult = mrNone;
+    bool FWordWrap = false;
+};
+
+// ---- Labels and one-line edits ------------------------------------------------
+
+// Where a label's text lies from top to bottom.
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
+// The case an edit turns what is typed, and its Text, into.
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+// Text drawn on its parent: no window of its own, never the focus. A '&' in
+// the caption underlines the character after it ("&&" is one '&'); Alt with
+// that character gives the focus to FocusControl.
+class TCustomLabel : public TGraphicControl {
+public:
+    explicit TCustomLabel(TComponent* AOwner);
+    ~TCustomLabel() override;
+
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+    TTextLayout Layout() const { return FLayout; }
+    void SetLayout(TTextLayout value);
+    // Breaks the caption into lines at the control's width.
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value);
+    // No background: what lies below shows around the text.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value);
+    // False shows each '&' as it is and takes no accelerator.
+    bool ShowAccelChar() const { return FShowAccelChar; }
+    void SetShowAccelChar(bool value);
+    // The control this label is the label of: its accelerator focuses that
+    // control, and assistive technology names that control by this caption
+    // when it has no Hint. Not owned.
+    TWinControl* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(TWinControl* control);
+
+    // Sizes the control to its caption once its properties are read.
+    void Loaded() override;
+    void Notification(TComponent* component, TOperation operation) override;
+    // With AutoSize (on by default), fits the control to its caption now: as
+    // wide and as high as the text, or, with WordWrap, as high as the wrapped
+    // text at the width it has. A right-justified label keeps its right edge.
+    virtual void AdjustBounds();
+
+protected:
+    // The caption's size, for AutoSize.
+    bool CanAutoSize(int& newWidth, int& newHeight) override;
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void CaptionChanged() override;
+
+private:
+    // Puts the accelerator on the widget (or takes it away).
+    void ApplyAccelerator();
+
+    TAlignment FAlignment = taLeftJustify;
+    TTextLayout FLayout = tlTop;
+    bool FWordWrap = false;
+    bool FTransparent = false;
+    bool FShowAccelChar = true;
+    TWinControl* FFocusControl = nullptr;
+};
+
+class TLabel : public TCustomLabel {
+public:
+    using TCustomLabel::TCustomLabel;
+};
+
+// A one-line text box with a sunken 2-px edge on a white (clWindow)
+// background. Positions and lengths of the selection count characters (UTF-16
+// units, as the window system counts them).
+class TCustomEdit : public TWinControl {
+public:
+    explicit TCustomEdit(TComponent* AOwner);
+    ~TCustomEdit() override;
+
+    virtual std::string Text() const { return FText; }
+    // Raises OnChange if the text differs (not while a layout is read).
+    virtual void SetText(const std::string& text);
+    // Characters the user can type in; 0 for no limit. Text set by code is
+    // cut to it as well.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int value);
+    // Not #0: every character shows as this one, and assistive technology
+    // reads the box as a password field.
+    char PasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(char value);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    // Only the digits 0 to 9 can be typed (text set by code is not checked).
+    bool NumbersOnly() const { return FNumbersOnly; }
+    void SetNumbersOnly(bool value);
+    // Turns what is typed, and the text set by code, into that case; setting
+    // it turns the text there is.
+    TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase value);
+    // The whole text is selected when the focus comes by the keyboard or by
+    // SetFocus (not by a click).
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool value);
+
+    // Where the selection starts (the caret, if nothing is selected). Setting
+    // it puts the caret there and selects nothing.
+    int SelStart() const;
+    void SetSelStart(int value);
+    // Selects that many characters from SelStart.
+    int SelLength() const;
+    void SetSelLength(int value);
+    std::string SelText() const;
+    // Replaces the selection (inserts at the caret if there is none).
+    void SetSelText(const std::string& text);
+    void SelectAll();
+    void Clear() { SetText(std::string()); }
+
+    // Raised after every change of the text, by code or by the user.
+    TNotifyEvent OnChange;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    // Raises OnChange, not while a layout is read.
+    virtual void Change();
+    // Stores the text the widget shows now (after the user changed it).
+    virtual void TextFromWidget();
+    // Shows the stored text in the widget.
+    virtual void PushText();
+    // Tells the widget whether the user may change the text.
+    virtual void ApplyReadOnly();
+    // Stores a text as set by code: true if it changed.
+    bool StoreText(std::string text);
+    std::string FText;
+    // Set while the widget is told something, so its echo is not read back.
+    bool FPushing = false;
+
+private:
+    void ApplyCharCase();
+    int FMaxLength = 0;
+    char FPasswordChar = '\0';
+    bool FReadOnly = false;
+    bool FNumbersOnly = false;
+    TEditCharCase FCharCase = ecNormal;
+    bool FAutoSelect = true;
+    // The selection while there is no widget.
+    int FSelStart = 0;
+    int FSelLength = 0;
+};
+
+class TEdit : public TCustomEdit {
+public:
+    using TCustomEdit::TCustomEdit;
 };

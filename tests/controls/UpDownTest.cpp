@@ -210,10 +210,11 @@ TEST_F(UpDownTest, UpAndDownInTheAssociateStepIt)
     Key(Qt::Key_Down);
     Key(Qt::Key_Up);
     EXPECT_EQ(upDown->Position(), 2);
+    EXPECT_EQ(memo->Text(), "2") << "a memo shows the position as its text";
     EXPECT_EQ(calls.size(), 8u);
     // Other keys still reach the associate.
     Type("x");
-    EXPECT_EQ(memo->Text(), "x");
+    EXPECT_EQ(memo->Text(), "2x");
     upDown->SetArrowKeys(false);
     Key(Qt::Key_Up);
     EXPECT_EQ(upDown->Position(), 2);
@@ -222,6 +223,32 @@ TEST_F(UpDownTest, UpAndDownInTheAssociateStepIt)
     upDown->SetAssociate(text);
     Key(Qt::Key_Up);
     EXPECT_EQ(upDown->Position(), 2);
+}
+
+// The usual pair: a number typed in an edit counts, and Up in the edit steps
+// from it; the edit shows the new position.
+TEST_F(UpDownTest, ANumberTypedInAnEditCountsAndUpStepsFromIt)
+{
+    auto* edit = new TEdit(form.get());
+    edit->SetBounds(10, 60, 80, 23);
+    edit->SetParent(form.get());
+    upDown->SetMax(500);
+    upDown->SetAssociate(edit);
+    EXPECT_EQ(edit->Text(), "0");
+    EXPECT_EQ(edit->BoundsRect(), Bounds(10, 60, 63, 23));
+    ASSERT_TRUE(ShowActive());
+    edit->SetFocus();
+    ASSERT_TRUE(WaitUntil([edit] { return edit->Focused(); }));
+    Key(Qt::Key_End);
+    Key(Qt::Key_Backspace);
+    Type("41");
+    ASSERT_EQ(edit->Text(), "41");
+    Key(Qt::Key_Up);
+    EXPECT_EQ(upDown->Position(), 42);
+    EXPECT_EQ(edit->Text(), "42");
+    ClickAt(form.get(), ArrowPoint(upDown, btPrev));
+    EXPECT_EQ(upDown->Position(), 41);
+    EXPECT_EQ(edit->Text(), "41");
 }
 
 TEST_F(UpDownTest, WithTheFocusItsOwnKeysStepIt)

@@ -21,8 +21,12 @@
 
 #include "EngineFixture.h"
 
+#include <Buttons.h>
 #include <ComCtrls.h>
+#include <ExtCtrls.h>
 #include <Grids.h>
+#include <Mask.h>
+#include <Spin.h>
 #include <StdCtrls.h>
 
 #include <QApplication>
@@ -456,6 +460,241 @@ TWinControl* MakeDateTimePicker(TForm* form, TRect bounds)
     return ::testing::AssertionSuccess();
 }
 
+TWinControl* MakeCheckBox(TForm* form, TRect bounds)
+{
+    auto* box = Place(new TCheckBox(form), form, bounds);
+    box->SetName("CheckBox1");
+    box->SetCaption("&Check box");
+    return box;
+}
+
+// A click toggles the box and raises OnClick; Space toggles it back.
+::testing::AssertionResult ProbeCheckBox(TWinControl* control, BlendInput& input)
+{
+    auto* box = static_cast<TCheckBox*>(control);
+    const bool before = box->Checked();
+    ClickCounter clicks;
+    box->OnClick = TNotifyEvent::Bind<&ClickCounter::Fired>(&clicks);
+    input.ClickCentreOf(box);
+    const bool clicked = box->Checked();
+    input.Key(Qt::Key_Space, QStringLiteral(" "));
+    box->OnClick = TNotifyEvent();
+    if (clicked == before || clicks.count < 1)
+        return ::testing::AssertionFailure() << "a click left the box " << (clicked ? "checked" : "unchecked")
+                                             << " and ran OnClick " << clicks.count << " times";
+    if (box->Checked() != before || clicks.count != 2)
+        return ::testing::AssertionFailure() << "Space after the click left the box "
+                                             << (box->Checked() ? "checked" : "unchecked") << ", OnClick ran "
+                                             << clicks.count << " times";
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeRadioButton(TForm* form, TRect bounds)
+{
+    auto* radio = Place(new TRadioButton(form), form, bounds);
+    radio->SetName("RadioButton1");
+    radio->SetCaption("&Radio button");
+    return radio;
+}
+
+// A click checks it, focuses it and raises OnClick.
+::testing::AssertionResult ProbeRadioButton(TWinControl* control, BlendInput& input)
+{
+    auto* radio = static_cast<TRadioButton*>(control);
+    radio->SetChecked(false);
+    ClickCounter clicks;
+    radio->OnClick = TNotifyEvent::Bind<&ClickCounter::Fired>(&clicks);
+    input.ClickCentreOf(radio);
+    radio->OnClick = TNotifyEvent();
+    if (!radio->Checked() || clicks.count != 1 || FocusedControl() != radio)
+        return ::testing::AssertionFailure() << "a click left the radio button "
+                                             << (radio->Checked() ? "checked" : "unchecked") << ", OnClick ran "
+                                             << clicks.count << " times";
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeGroupBox(TForm* form, TRect bounds)
+{
+    auto* group = Place(new TGroupBox(form), form, bounds);
+    group->SetName("GroupBox1");
+    group->SetCaption("&Group box");
+    auto* box = new TCheckBox(form);
+    box->SetName("CheckBox2");
+    box->SetCaption("Inside");
+    box->SetParent(group);
+    box->SetBounds(10, 24, 90, 20);
+    return group;
+}
+
+// A click on the check box inside toggles it; one on the box itself raises
+// the box's OnClick.
+::testing::AssertionResult ProbeGroupBox(TWinControl* control, BlendInput& input)
+{
+    auto* group = static_cast<TGroupBox*>(control);
+    auto* box = dynamic_cast<TCheckBox*>(group->Controls(0));
+    if (!box)
+        return ::testing::AssertionFailure() << "the group box holds no check box";
+    const bool before = box->Checked();
+    input.ClickCentreOf(box);
+    if (box->Checked() == before)
+        return ::testing::AssertionFailure() << "a click on the check box inside did not toggle it";
+    ClickCounter clicks;
+    group->OnClick = TNotifyEvent::Bind<&ClickCounter::Fired>(&clicks);
+    input.ClickIn(group, group->Width() - 6, group->Height() - 6);
+    group->OnClick = TNotifyEvent();
+    if (clicks.count != 1)
+        return ::testing::AssertionFailure() << "a click on the box ran its OnClick " << clicks.count << " times";
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeRadioGroup(TForm* form, TRect bounds)
+{
+    auto* group = Place(new TRadioGroup(form), form, bounds);
+    group->SetName("RadioGroup1");
+    group->SetCaption("&Radio group");
+    for (const char* item : {"Red", "Green", "Blue"})
+        group->Items()->Add(item);
+    group->SetItemIndex(0);
+    return group;
+}
+
+// A click on the second item chooses it; Down moves the choice to the third.
+::testing::AssertionResult ProbeRadioGroup(TWinControl* control, BlendInput& input)
+{
+    auto* group = static_cast<TRadioGroup*>(control);
+    if (group->ButtonCount() != 3)
+        return ::testing::AssertionFailure() << "the group holds " << group->ButtonCount() << " buttons";
+    group->SetItemIndex(0);
+    input.ClickCentreOf(group->Buttons(1));
+    if (group->ItemIndex() != 1)
+        return ::testing::AssertionFailure() << "a click on the second item left ItemIndex at " << group->ItemIndex();
+    input.Key(Qt::Key_Down);
+    if (group->ItemIndex() != 2)
+        return ::testing::AssertionFailure() << "Down after the click left ItemIndex at " << group->ItemIndex();
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeButton(TForm* form, TRect bounds)
+{
+    auto* button = Place(new TButton(form), form, bounds);
+    button->SetName("Button1");
+    button->SetCaption("&Apply");
+    return button;
+}
+
+TWinControl* MakeBitBtn(TForm* form, TRect bounds)
+{
+    auto* button = Place(new TBitBtn(form), form, bounds);
+    button->SetName("BitBtn1");
+    button->SetKind(bkRetry);
+    TBitmap glyph;
+    glyph.SetSize(12, 12, clRed);
+    button->SetGlyph(&glyph);
+    return button;
+}
+
+// A click on the button gives it the focus and runs its OnClick; then Space
+// runs it once more.
+::testing::AssertionResult ProbePushButton(TWinControl* control, BlendInput& input)
+{
+    ClickCounter clicks;
+    control->OnClick = TNotifyEvent::Bind<&ClickCounter::Fired>(&clicks);
+    input.ClickCentreOf(control);
+    const int byMouse = clicks.count;
+    const bool focused = FocusedControl() == control;
+    input.Key(Qt::Key_Space, " ");
+    control->OnClick = TNotifyEvent();
+    if (byMouse != 1 || !focused)
+        return ::testing::AssertionFailure() << "one click ran OnClick " << byMouse << " times"
+                                             << (focused ? "" : " and left the focus elsewhere");
+    if (clicks.count != 2)
+        return ::testing::AssertionFailure() << "Space on the focused button ran OnClick " << clicks.count - 1
+                                             << " times";
+    return ::testing::AssertionSuccess();
+}
+
+// The edit family: a click gives the edit the focus, and what is typed lands in it.
+TWinControl* MakeEdit(TForm* form, TRect bounds)
+{
+    auto* edit = Place(new TEdit(form), form, bounds);
+    edit->SetName("Edit1");
+    edit->SetText("Edit1 text");
+    return edit;
+}
+
+TWinControl* MakeMaskEdit(TForm* form, TRect bounds)
+{
+    auto* edit = Place(new TMaskEdit(form), form, bounds);
+    edit->SetName("MaskEdit1");
+    edit->SetEditMask("000-000;1;_");
+    edit->SetText("12");
+    return edit;
+}
+
+TWinControl* MakeLabeledEdit(TForm* form, TRect bounds)
+{
+    auto* edit = Place(new TLabeledEdit(form), form, bounds);
+    edit->SetName("LabeledEdit1");
+    edit->EditLabel()->SetCaption("&Labelled");
+    edit->SetText("Labelled text");
+    return edit;
+}
+
+TWinControl* MakeSpinEdit(TForm* form, TRect bounds)
+{
+    auto* spin = Place(new TSpinEdit(form), form, bounds);
+    spin->SetName("SpinEdit1");
+    spin->SetMaxValue(100);
+    spin->SetValue(5);
+    return spin;
+}
+
+// A click near the edit's left edge gives it the focus; Home, then the keys
+// typed, which must reach the start of its text.
+::testing::AssertionResult ProbeEdit(TWinControl* control, BlendInput& input)
+{
+    auto* edit = static_cast<TCustomEdit*>(control);
+    input.ClickIn(edit, 6, edit->Height() / 2);
+    if (FocusedControl() != edit)
+        return ::testing::AssertionFailure() << "the click did not give the edit the focus";
+    const std::string before = edit->Text();
+    input.Key(Qt::Key_Home);
+    input.Type("zq");
+    if (edit->Text() != "zq" + before)
+        return ::testing::AssertionFailure() << "typed \"zq\" at the start of \"" << before << "\", the edit holds \""
+                                             << edit->Text() << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+// The mask takes digits only: Home and "345" fill its first places.
+::testing::AssertionResult ProbeMaskEdit(TWinControl* control, BlendInput& input)
+{
+    auto* edit = static_cast<TMaskEdit*>(control);
+    input.ClickIn(edit, 6, edit->Height() / 2);
+    if (FocusedControl() != edit)
+        return ::testing::AssertionFailure() << "the click did not give the masked edit the focus";
+    input.Key(Qt::Key_Home);
+    input.Type("x345");
+    if (edit->EditText() != "345-___")
+        return ::testing::AssertionFailure() << "typed \"x345\" from the start, the masked edit shows \""
+                                             << edit->EditText() << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+// A click in the number's box gives the spin edit the focus; Up steps it.
+::testing::AssertionResult ProbeSpinEdit(TWinControl* control, BlendInput& input)
+{
+    auto* spin = static_cast<TSpinEdit*>(control);
+    input.ClickIn(spin, 6, spin->Height() / 2);
+    if (FocusedControl() != spin)
+        return ::testing::AssertionFailure() << "the click did not give the spin edit the focus";
+    const int before = spin->Value();
+    input.Key(Qt::Key_Up);
+    if (spin->Value() != before + 1)
+        return ::testing::AssertionFailure() << "Up from " << before << " gave " << spin->Value();
+    return ::testing::AssertionSuccess();
+}
+
 // ---- the table ---------------------------------------------------------------
 
 const std::vector<BlendRow>& Rows()
@@ -476,6 +715,16 @@ const std::vector<BlendRow>& Rows()
         {"TUpDown", MakeUpDown, ProbeUpDown},
         {"TProgressBar", MakeProgressBar, ProbeButtonMessages},
         {"TDateTimePicker", MakeDateTimePicker, ProbeDateTimePicker},
+        {"TCheckBox", MakeCheckBox, ProbeCheckBox},
+        {"TRadioButton", MakeRadioButton, ProbeRadioButton},
+        {"TGroupBox", MakeGroupBox, ProbeGroupBox},
+        {"TRadioGroup", MakeRadioGroup, ProbeRadioGroup},
+        {"TButton", MakeButton, ProbePushButton},
+        {"TBitBtn", MakeBitBtn, ProbePushButton},
+        {"TEdit", MakeEdit, ProbeEdit},
+        {"TMaskEdit", MakeMaskEdit, ProbeMaskEdit},
+        {"TLabeledEdit", MakeLabeledEdit, ProbeEdit},
+        {"TSpinEdit", MakeSpinEdit, ProbeSpinEdit},
     };
     return rows;
 }
@@ -713,8 +962,12 @@ TEST_P(BlendTableTest, OverlayBlendsFollowsAndLetsInputThrough)
         EXPECT_TRUE(BlendExactlyOn(control, 200));
     }
 
-    // Input aimed at the control goes through the overlay to it.
-    EXPECT_EQ(WindowFromPoint(ScreenCentreOf(control)), control->Handle());
+    // Input aimed at the control goes through the overlay to it (or to the
+    // control of its own that lies there, as a radio group's button does).
+    HWND hit = WindowFromPoint(ScreenCentreOf(control));
+    while (hit && hit != control->Handle())
+        hit = GetParent(hit);
+    EXPECT_EQ(hit, control->Handle()) << "the window at the control's centre is not the control's";
     BlendInput input(Form);
     EXPECT_TRUE(row.probe(control, input));
 }

@@ -2,6 +2,7 @@
 #include "PictureClasses.h"
 #include "PropertyKinds.h"
 
+#include <Buttons.h>
 #include <ComCtrls.h>
 #include <Controls.h>
 #include <ExtCtrls.h>
@@ -9,7 +10,9 @@
 #include <Graphics.h>
 #include <Grids.h>
 #include <ImgList.h>
+#include <Mask.h>
 #include <Menus.h>
+#include <Spin.h>
 #include <StdCtrls.h>
 
 #include <deque>
@@ -416,6 +419,99 @@ Registry::Registry()
                   controlShared),
              windowed));
 
+    // Buttons. Glyph.Data is a bitmap's own data: a 32-bit length and the BMP stream.
+    static constexpr Ident kBitBtnKinds[] = {
+        {"bkCustom", bkCustom}, {"bkOK", bkOK},         {"bkCancel", bkCancel}, {"bkHelp", bkHelp},
+        {"bkYes", bkYes},       {"bkNo", bkNo},         {"bkClose", bkClose},   {"bkAbort", bkAbort},
+        {"bkRetry", bkRetry},   {"bkIgnore", bkIgnore}, {"bkAll", bkAll},
+    };
+    static constexpr Ident kButtonLayouts[] = {{"blGlyphLeft", blGlyphLeft}, {"blGlyphRight", blGlyphRight},
+                                               {"blGlyphTop", blGlyphTop}, {"blGlyphBottom", blGlyphBottom}};
+    const ClassInfo& bitmap = Abstract<TBitmap>("TBitmap", nullptr, {Custom("Data", &SetBitmapData)});
+    const ClassInfo& button = Component<TButton>("TButton", winControl,
+        with(with({align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                   Bool<&TButton::SetCancel>("Cancel"),
+                   Bool<&TButton::SetDefault>("Default"),
+                   Int<&TButton::SetModalResult>("ModalResult"),
+                   Bool<&TButton::SetWordWrap>("WordWrap")},
+                  controlShared),
+             windowed));
+    // Kind sets the caption only where the layout has none, so the order of the two does not matter.
+    Component<TBitBtn>("TBitBtn", button,
+        {Object<&TBitBtn::Glyph>("Glyph", bitmap),
+         Enum<&TBitBtn::SetKind>("Kind", kBitBtnKinds),
+         Enum<&TBitBtn::SetLayout>("Layout", kButtonLayouts),
+         Int<&TBitBtn::SetMargin>("Margin"),
+         Int<&TBitBtn::SetNumGlyphs>("NumGlyphs"),
+         Int<&TBitBtn::SetSpacing>("Spacing")});
+    Component<TSpeedButton>("TSpeedButton", control,
+        with({align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+              Bool<&TSpeedButton::SetAllowAllUp>("AllowAllUp"),
+              Int<&TSpeedButton::SetGroupIndex>("GroupIndex"),
+              Bool<&TSpeedButton::SetDown>("Down"),
+              Bool<&TSpeedButton::SetFlat>("Flat"),
+              Object<&TSpeedButton::Glyph>("Glyph", bitmap),
+              Enum<&TSpeedButton::SetLayout>("Layout", kButtonLayouts),
+              Int<&TSpeedButton::SetMargin>("Margin"),
+              Int<&TSpeedButton::SetNumGlyphs>("NumGlyphs"),
+              Int<&TSpeedButton::SetSpacing>("Spacing")},
+             controlShared));
+
+    // Labels and the edit family. A password character is written as a
+    // one-character string ('*' or #42); '' or #0 is none.
+    static constexpr Ident kTextLayouts[] = {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}};
+    static constexpr Ident kEditCharCases[] = {{"ecNormal", ecNormal}, {"ecUpperCase", ecUpperCase},
+                                               {"ecLowerCase", ecLowerCase}};
+    static constexpr Ident kLabelPositions[] = {{"lpAbove", lpAbove}, {"lpBelow", lpBelow}, {"lpLeft", lpLeft},
+                                                {"lpRight", lpRight}};
+    const PropertyInfo passwordChar =
+        Custom("PasswordChar", [](TPersistent* object, const Value& v, Reader& r, const PropertyInfo& p) {
+            const std::string text = ToString(v, r, p);
+            if (text.size() > 1)
+                r.Fail(v.pos, "must be one character, not '" + text + "'");
+            As<TCustomEdit>(object)->SetPasswordChar(text.empty() ? '\0' : text[0]);
+        });
+    const std::vector<PropertyInfo> labelProperties = with(
+        {caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+         autoSize, Enum<&TCustomLabel::SetAlignment>("Alignment", kAlignments),
+         Enum<&TCustomLabel::SetLayout>("Layout", kTextLayouts),
+         Bool<&TCustomLabel::SetWordWrap>("WordWrap"),
+         Bool<&TCustomLabel::SetTransparent>("Transparent"),
+         Bool<&TCustomLabel::SetShowAccelChar>("ShowAccelChar")},
+        controlShared);
+    // AutoSize fits the label to its caption in Loaded, after its font is read.
+    Component<TLabel>("TLabel", control,
+        with({align, Reference<&TCustomLabel::SetFocusControl>("FocusControl")}, labelProperties));
+    // Reached only as a labelled edit's EditLabel.
+    const ClassInfo& boundLabel = Abstract<TBoundLabel>("TBoundLabel", &control, labelProperties);
+    const std::vector<PropertyInfo> editProperties = with(
+        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+              Bool<&TCustomEdit::SetAutoSelect>("AutoSelect"),
+              Enum<&TCustomEdit::SetCharCase>("CharCase", kEditCharCases),
+              Int<&TCustomEdit::SetMaxLength>("MaxLength"),
+              Bool<&TCustomEdit::SetNumbersOnly>("NumbersOnly"),
+              passwordChar,
+              Bool<&TCustomEdit::SetReadOnly>("ReadOnly"),
+              Event<&TCustomEdit::OnChange>("OnChange")},
+             controlShared),
+        windowed);
+    const PropertyInfo text = String<&TCustomEdit::SetText>("Text");
+    Component<TEdit>("TEdit", winControl, with(editProperties, {text}));
+    // EditMask comes before Text in a layout: Text is read through the mask.
+    Component<TMaskEdit>("TMaskEdit", winControl,
+        with(editProperties, {String<&TCustomMaskEdit::SetEditMask>("EditMask"), text}));
+    Component<TLabeledEdit>("TLabeledEdit", winControl,
+        with(editProperties, {text, Object<&TCustomLabeledEdit::EditLabel>("EditLabel", boundLabel),
+                              Enum<&TCustomLabeledEdit::SetLabelPosition>("LabelPosition", kLabelPositions),
+                              Int<&TCustomLabeledEdit::SetLabelSpacing>("LabelSpacing")}));
+    // The limits come before Value in a layout, as the class library writes them.
+    Component<TSpinEdit>("TSpinEdit", winControl,
+        with(editProperties, {Bool<&TSpinEdit::SetEditorEnabled>("EditorEnabled"),
+                              Int<&TSpinEdit::SetIncrement>("Increment"),
+                              Int<&TSpinEdit::SetMaxValue>("MaxValue"),
+                              Int<&TSpinEdit::SetMinValue>("MinValue"),
+                              Int<&TSpinEdit::SetValue>("Value")}));
+
     // Toolbars: the controls nested in a toolbar are its buttons and other
     // children; its Images name an image list anywhere in the form.
     Component<TToolBar>("TToolBar", winControl,
@@ -490,6 +586,78 @@ Registry::Registry()
               String<&TStatusBar::SetSimpleText>("SimpleText"),
               Bool<&TStatusBar::SetSizeGrip>("SizeGrip")},
              controlShared));
+
+    // Check boxes, radio buttons, group boxes and the painted controls. A
+    // radio group's ItemIndex comes before its Items in a layout; it is
+    // applied once both are read.
+    {
+        static constexpr Ident kCheckBoxStates[] = {{"cbUnchecked", cbUnchecked}, {"cbChecked", cbChecked},
+                                                    {"cbGrayed", cbGrayed}};
+        static constexpr Ident kLeftRight[] = {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}};
+        static constexpr Ident kBrushStyles[] = {
+            {"bsSolid", bsSolid},         {"bsClear", bsClear},         {"bsHorizontal", bsHorizontal},
+            {"bsVertical", bsVertical},   {"bsFDiagonal", bsFDiagonal}, {"bsBDiagonal", bsBDiagonal},
+            {"bsCross", bsCross},         {"bsDiagCross", bsDiagCross},
+        };
+        static constexpr Ident kPenStyles[] = {
+            {"psSolid", psSolid}, {"psDash", psDash},   {"psDot", psDot},
+            {"psDashDot", psDashDot}, {"psDashDotDot", psDashDotDot}, {"psClear", psClear},
+            {"psInsideFrame", psInsideFrame},
+        };
+        static constexpr Ident kBevelShapes[] = {
+            {"bsBox", bsBox},           {"bsFrame", bsFrame},         {"bsTopLine", bsTopLine},
+            {"bsBottomLine", bsBottomLine}, {"bsLeftLine", bsLeftLine}, {"bsRightLine", bsRightLine},
+            {"bsSpacer", bsSpacer},
+        };
+        static constexpr Ident kBevelStyles[] = {{"bsLowered", bsLowered}, {"bsRaised", bsRaised}};
+        static constexpr Ident kShapeTypes[] = {
+            {"stRectangle", stRectangle}, {"stSquare", stSquare}, {"stRoundRect", stRoundRect},
+            {"stRoundSquare", stRoundSquare}, {"stEllipse", stEllipse}, {"stCircle", stCircle},
+        };
+        const ClassInfo& brush = Abstract<TBrush>("TBrush", nullptr,
+            {Color<&TBrush::SetColor>("Color"), Enum<&TBrush::SetStyle>("Style", kBrushStyles)});
+        const ClassInfo& pen = Abstract<TPen>("TPen", nullptr,
+            {Color<&TPen::SetColor>("Color"), Enum<&TPen::SetStyle>("Style", kPenStyles),
+             Int<&TPen::SetWidth>("Width")});
+        Component<TCheckBox>("TCheckBox", winControl,
+            with(with({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                  Enum<&TCheckBox::SetAlignment>("Alignment", kLeftRight),
+                  Bool<&TCheckBox::SetAllowGrayed>("AllowGrayed"),
+                  Bool<&TCheckBox::SetChecked>("Checked"),
+                  Enum<&TCheckBox::SetState>("State", kCheckBoxStates)},
+                      controlShared),
+                 windowed));
+        Component<TRadioButton>("TRadioButton", winControl,
+            with(with({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                  Enum<&TRadioButton::SetAlignment>("Alignment", kLeftRight),
+                  Bool<&TRadioButton::SetChecked>("Checked")},
+                      controlShared),
+                 windowed));
+        const ClassInfo& groupBox = Component<TGroupBox>("TGroupBox", winControl,
+            with(with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint,
+                       showHint},
+                      controlShared),
+                 windowed));
+        Component<TRadioGroup>("TRadioGroup", groupBox,
+            {Int<&TRadioGroup::SetColumns>("Columns"),
+             Int<&TRadioGroup::SetItemIndex>("ItemIndex"),
+             Object<&TRadioGroup::Items>("Items", strings)});
+        Component<TBevel>("TBevel", control,
+            with({align, visible, hint, showHint,
+                  Enum<&TBevel::SetShape>("Shape", kBevelShapes),
+                  Enum<&TBevel::SetStyle>("Style", kBevelStyles)},
+                 controlShared));
+        Component<TShape>("TShape", control,
+            with({align, visible, enabled, hint, showHint,
+                  Object<&TShape::Brush>("Brush", brush),
+                  Object<&TShape::Pen>("Pen", pen),
+                  Enum<&TShape::SetShape>("Shape", kShapeTypes)},
+                 controlShared));
+        Component<TPaintBox>("TPaintBox", control,
+            with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                  Event<&TPaintBox::OnPaint>("OnPaint")},
+                 controlShared));
+    }
 
     // Menus: the items nested in a menu become its items (see the loader).
     Component<TMainMenu>("TMainMenu", component, designPosition);

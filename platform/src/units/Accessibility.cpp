@@ -9,6 +9,7 @@
 #include <Windows.h>
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QMenu>
 #include <QWidget>
@@ -35,14 +36,32 @@ std::string WithoutAccelerator(const std::string& caption)
     return text;
 }
 
-const TStaticText* LabelFor(const TControl* control, const TControl* in)
+// The control a label (a static text or a painted label) names, or null.
+const TControl* LabelledBy(const TControl* label)
 {
-    if (const auto* text = dynamic_cast<const TStaticText*>(in); text && text->FocusControl() == control)
-        return text;
+    if (const auto* text = dynamic_cast<const TStaticText*>(label))
+        return text->FocusControl();
+    if (const auto* painted = dynamic_cast<const TCustomLabel*>(label))
+        return painted->FocusControl();
+    return nullptr;
+}
+
+// A caption as it is read out: a label that shows its '&' as it is is read so.
+std::string SpokenCaption(const TControl* control)
+{
+    if (const auto* label = dynamic_cast<const TCustomLabel*>(control); label && !label->ShowAccelChar())
+        return label->Caption();
+    return WithoutAccelerator(control->Caption());
+}
+
+const TControl* LabelFor(const TControl* control, const TControl* in)
+{
+    if (LabelledBy(in) == control)
+        return in;
     if (const auto* parent = dynamic_cast<const TWinControl*>(in))
         for (int i = 0; i < parent->ControlCount(); ++i)
-            if (const TStaticText* text = LabelFor(control, parent->Controls(i)))
-                return text;
+            if (const TControl* label = LabelFor(control, parent->Controls(i)))
+                return label;
     return nullptr;
 }
 
@@ -64,6 +83,14 @@ QAccessible::Role RoleOf(const QWidget* widget, const TControl* control)
     if (dynamic_cast<const TPageControl*>(control) || dynamic_cast<const TTabControl*>(control) ||
         dynamic_cast<const TTabSheet*>(control))
         return QAccessible::Pane;
+    if (dynamic_cast<const TBevel*>(control))
+        return QAccessible::Separator;
+    if (dynamic_cast<const TShape*>(control))
+        return QAccessible::Graphic;
+    if (dynamic_cast<const TPaintBox*>(control))
+        return QAccessible::Canvas;
+    if (dynamic_cast<const TCustomLabel*>(control))
+        return QAccessible::StaticText;
     return QAccessible::Client;
 }
 
@@ -189,6 +216,54 @@ private:
     TUpDown* UpDown() const { return dynamic_cast<TUpDown*>(ControlOf(widget())); }
 };
 
+// A radio button: the toolkit describes a button that is not exclusive by
+// its own rules as a check box, and the class library keeps each radio
+// button's exclusivity itself (by parent). Checked on its action as on a
+// click: a checked one stays checked.
+class TRadioButtonAccessible : public QAccessibleWidget {
+public:
+    explicit TRadioButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (text.isEmpty() && t == QAccessible::Name)
+            text = QString::fromStdString(WithoutAccelerator(Button()->text().toStdString()));
+        return text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Button()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(toggleAction());
+        return names;
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name != toggleAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        if (widget()->isEnabled()) {
+            widget()->setFocus(Qt::OtherFocusReason);
+            Button()->click();
+        }
+    }
+
+private:
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -200,6 +275,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     // (text, table, value); only the plain ones the class library paints
     // itself are described here.
     TControl* control = ControlOf(widget);
+    if (dynamic_cast<TRadioButton*>(control) && className == QLatin1String("QRadioButton"))
+        return new TRadioButtonAccessible(static_cast<QAbstractButton*>(widget));
     if (!control || className != QLatin1String("QWidget"))
         return nullptr;
     if (dynamic_cast<const TUpDown*>(control))
@@ -262,10 +339,10 @@ std::string AccessibleNameOf(const TControl* control)
     const TControl* top = control;
     while (top->Parent())
         top = top->Parent();
-    if (const TStaticText* label = LabelFor(control, top); label && !label->Caption().empty())
-        return WithoutAccelerator(label->Caption());
+    if (const TControl* label = LabelFor(control, top); label && !label->Caption().empty())
+        return SpokenCaption(label);
     if (!control->Caption().empty())
-        return WithoutAccelerator(control->Caption());
+        return SpokenCaption(control);
     return control->Name();
 }
 

@@ -6,6 +6,7 @@
 #include "Property.h"
 
 #include <ComCtrls.h>
+#include <StdCtrls.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -463,6 +464,26 @@ private:
     TUpDown* FUpDown;
 };
 
+// What the associate shows: an edit's or a memo's text, any other control's caption.
+std::string AssociateText(const TWinControl* associate)
+{
+    if (const auto* edit = dynamic_cast<const TCustomEdit*>(associate))
+        return edit->Text();
+    if (const auto* memo = dynamic_cast<const TMemo*>(associate))
+        return memo->Text();
+    return associate->Caption();
+}
+
+void SetAssociateText(TWinControl* associate, const std::string& text)
+{
+    if (auto* edit = dynamic_cast<TCustomEdit*>(associate))
+        edit->SetText(text);
+    else if (auto* memo = dynamic_cast<TMemo*>(associate))
+        memo->SetText(text);
+    else
+        associate->SetCaption(text);
+}
+
 std::string WithThousands(int value, bool thousands)
 {
     std::string digits = std::to_string(std::llabs(static_cast<long long>(value)));
@@ -567,7 +588,7 @@ void TUpDown::PlaceBesideAssociate()
 void TUpDown::ShowOnAssociate()
 {
     if (FAssociate)
-        FAssociate->SetCaption(WithThousands(FPosition, FThousands));
+        SetAssociateText(FAssociate, WithThousands(FPosition, FThousands));
 }
 
 void TUpDown::WatchAssociate()
@@ -607,7 +628,7 @@ void TUpDown::Loaded()
 bool TUpDown::ReadAssociate()
 {
     long long number = 0;
-    if (!FAssociate || !ParseNumber(FAssociate->Caption(), number))
+    if (!FAssociate || !ParseNumber(AssociateText(FAssociate), number))
         return false;
     FPosition = static_cast<int>(Clamp(number, FMin, FMax));
     return true;

@@ -2,7 +2,7 @@ object ControlsForm: TForm
   Left = 120
   Top = 80
   Caption = 'Controls under overlays'
-  ClientHeight = 360
+  ClientHeight = 440
   ClientWidth = 520
   Color = clBtnFace
   Font.Charset = DEFAULT_CHARSET
@@ -93,5 +93,95 @@ object ControlsForm: TForm
     AutoSize = False
     BorderStyle = sbsSunken
     Caption = 'Ready'
+  end
+  object OkButton: TButton
+    Left = 12
+    Top = 308
+    Width = 75
+    Height = 25
+    Caption = '&OK'
+    Default = True
+    ModalResult = 1
+    TabOrder = 5
+  end
+  object CancelButton: TBitBtn
+    Left = 100
+    Top = 308
+    Width = 90
+    Height = 25
+    Kind = bkCancel
+    TabOrder = 6
+  end
+  object BoldButton: TSpeedButton
+    Left = 248
+    Top = 308
+    Width = 40
+    Height = 25
+    AllowAllUp = True
+    GroupIndex = 1
+    Caption = '&Bold'
+  end
+  object PrintButton: TSpeedButton
+    Left = 296
+    Top = 308
+    Width = 40
+    Height = 25
+    Caption = 'Print'
+    Hint = 'Print the notes'
+  end
+  object NameLabel: TLabel
+    Left = 12
+    Top = 356
+    Caption = '&Name:'
+    FocusControl = NameEdit
+  end
+  object NameEdit: TEdit
+    Left = 80
+    Top = 352
+    Width = 152
+    Height = 22
+    TabOrder = 7
+    Text = 'Ada'
+  end
+  object PinEdit: TEdit
+    Left = 248
+    Top = 352
+    Width = 120
+    Height = 22
+    Hint = 'PIN'
+    PasswordChar = '*'
+    TabOrder = 8
+    Text = '1234'
+  end
+  object PhoneEdit: TMaskEdit
+    Left = 380
+    Top = 352
+    Width = 124
+    Height = 22
+    Hint = 'Phone'
+    EditMask = '000-0000;1;_'
+    TabOrder = 9
+    Text = '555-1234'
+  end
+  object CityEdit: TLabeledEdit
+    Left = 80
+    Top = 396
+    Width = 152
+    Height = 22
+    EditLabel.Caption = '&City:'
+    LabelPosition = lpLeft
+    LabelSpacing = 8
+    TabOrder = 10
+  end
+  object AgeSpin: TSpinEdit
+    Left = 248
+    Top = 396
+    Width = 120
+    Height = 24
+    Hint = 'Age'
+    MaxValue = 120
+    MinValue = 0
+    TabOrder = 11
+    Value = 36
   end
 end
