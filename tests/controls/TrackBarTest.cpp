@@ -322,3 +322,21 @@ TEST_F(TrackBarTest, AssistiveTechnologyReadsASliderWithItsValueAndName)
     EXPECT_EQ(bar->Position(), 35);
     EXPECT_EQ(changes.count, 2);
 }
+
+// Ticks every position of a range wider than the bar: at most one every other
+// pixel (a tick for each position would take as long as the range is wide).
+TEST_F(TrackBarTest, AWideRangeDrawsAtMostATickEveryOtherPixel)
+{
+    bar->SetMin(-2147483647 - 1);
+    bar->SetMax(2147483647);
+    bar->SetFrequency(1);
+    ASSERT_TRUE(ShowActive());
+    QSlider* slider = SliderOf(bar);
+    const QImage image = slider->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRect thumb = PartRect(slider, QStyle::SC_SliderHandle);
+    const int marks = MostMarksInARow(image, qCeil((thumb.bottom() + 1) * ratio), qFloor((slider->height() - 2) * ratio),
+                                      slider->palette().color(QPalette::Window));
+    EXPECT_GT(marks, 20);
+    EXPECT_LE(marks, slider->width() / 2 + 1);
+}

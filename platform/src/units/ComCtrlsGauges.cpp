@@ -120,7 +120,10 @@ private:
         const bool horizontal = orientation() == Qt::Horizontal;
         const int thumbLength = horizontal ? thumb.width() : thumb.height();
         const int span = (horizontal ? width() : height()) - thumbLength;
-        const int interval = std::max(1, tickInterval());
+        // At most one tick every other pixel, however wide the range: more would
+        // only fill the row (and take as long as the range is wide).
+        const long long range = static_cast<long long>(maximum()) - minimum();
+        const long long interval = std::max<long long>({1, tickInterval(), range / std::max(1, span / 2)});
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(QPen(palette().color(QPalette::WindowText), 0));
         const bool before = tickPosition() & TicksAbove, after = tickPosition() & TicksBelow;
