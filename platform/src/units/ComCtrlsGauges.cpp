@@ -258,7 +258,9 @@ void TTrackBar::PushRange()
     case tsNone: slider->setTickPosition(QSlider::NoTicks); break;
     case tsAuto: slider->setTickInterval(FFrequency); break;
     // Without ticks of its own, a manual scale shows its two ends.
-    case tsManual: slider->setTickInterval(std::max(1, static_cast<int>(Clamp(static_cast<long long>(FMax) - FMin, 1, 1 << 30)))); break;
+    case tsManual:
+        slider->setTickInterval(static_cast<int>(Clamp(static_cast<long long>(FMax) - FMin, 1, 1 << 30)));
+        break;
     }
     if (FTickStyle != tsNone)
         slider->setTickPosition(FTickMarks == tmBoth       ? QSlider::TicksBothSides
@@ -785,7 +787,10 @@ void TProgressBar::StepIt()
     SetPosition(static_cast<int>(Clamp(to, FMin, FMax)));
 }
 
-void TProgressBar::StepBy(int delta) { SetPosition(static_cast<int>(Clamp(static_cast<long long>(FPosition) + delta, FMin, FMax))); }
+void TProgressBar::StepBy(int delta)
+{
+    SetPosition(static_cast<int>(Clamp(static_cast<long long>(FPosition) + delta, FMin, FMax)));
+}
 
 void TProgressBar::SetOrientation(TProgressBarOrientation value)
 {
