@@ -186,6 +186,8 @@ TEST_F(DateTimePickerTest, TheCalendarDropsDownAndPicksADay)
 TEST_F(DateTimePickerTest, TheCheckBoxGreysTheValueAndRaisesOnChange)
 {
     picker->SetFormat("dd/MM/yyyy");
+    ASSERT_TRUE(ShowActive());
+    EXPECT_EQ(EditOf(picker)->findChild<QCheckBox*>(), nullptr) << "no box until it is asked for";
     picker->SetShowCheckbox(true);
     ShowFocused();
     auto* box = EditOf(picker)->findChild<QCheckBox*>();

@@ -15,6 +15,7 @@
 #include <QStyle>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace {
@@ -22,15 +23,26 @@ namespace {
 // The box ShowCheckbox puts before the value, inside the edit's frame.
 class DateTimeWidget : public Carrier<QDateTimeEdit> {
 public:
-    DateTimeWidget() : box(new QCheckBox(this))
-    {
-        box->setFocusPolicy(Qt::NoFocus);
-        box->hide();
-        setTimeSpec(Qt::UTC);
-    }
+    DateTimeWidget() { setTimeSpec(Qt::UTC); }
 
+    // Called when the user ticks or clears the box.
+    std::function<void(bool checked)> onToggled;
+
+    // The box is made the first time it is shown, so that a picker without
+    // one has no hidden box for assistive technology to find.
     void ShowBox(bool show, bool checked)
     {
+        if (show && !box) {
+            box = new QCheckBox(this);
+            box->setFocusPolicy(Qt::NoFocus);
+            box->setChecked(checked);
+            QObject::connect(box, &QCheckBox::toggled, this, [this](bool on) {
+                if (onToggled)
+                    onToggled(on);
+            });
+        }
+        if (!box)
+            return;
         box->setVisible(show);
         box->setChecked(checked);
         const int room = show ? box->sizeHint().width() + 2 : 0;
@@ -48,7 +60,7 @@ public:
 
     QLineEdit* Line() const { return lineEdit(); }
 
-    QCheckBox* box;
+    QCheckBox* box = nullptr;
 
 protected:
     // F4 and Alt+Down drop the calendar down, as a click on the arrow does.
@@ -78,6 +90,8 @@ private:
 
     void PlaceBox()
     {
+        if (!box)
+            return;
         const QSize size = box->sizeHint();
         const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
         box->setGeometry(frame + 1, (height() - size.height()) / 2, size.width(), size.height());
@@ -328,13 +342,13 @@ TControlPeer* TDateTimePicker::CreatePeer()
         FDateTime = now;
         RaiseEvent(OnChange, this);
     });
-    QObject::connect(edit->box, &QCheckBox::toggled, edit, [this, edit](bool checked) {
+    edit->onToggled = [this, edit](bool checked) {
         if (ComponentState() & csDestroying || checked == FChecked)
             return;
         FChecked = checked;
         edit->ShowBox(FShowCheckbox, FChecked);
         RaiseEvent(OnChange, this);
-    });
+    };
     return new TControlPeer(this, edit);
 }
 
