@@ -333,3 +333,292 @@ private:
     std::string FSimpleText;
     bool FSizeGrip = true;
 };
+
+// ---- Track bar, up-down, progress bar, date and time picker ------------------
+
+enum TTrackBarOrientation { trHorizontal, trVertical };
+// Where a track bar draws its ticks: every Frequency steps (tsAuto), only at
+// Min and Max (tsManual), or none.
+enum TTickStyle { tsNone, tsAuto, tsManual };
+// Which side the ticks are on: below a horizontal bar / right of a vertical
+// one, above / left of it, or both.
+enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
+
+// A slider over a scale. It is a tab stop: Left/Up and Right/Down move it by
+// LineSize, PgUp/PgDn by PageSize, Home to Min, End to Max; a click on the
+// track moves it by PageSize towards the click, and the thumb drags. Min is
+// at the left of a horizontal bar and at the top of a vertical one.
+class TTrackBar : public TWinControl {
+public:
+    explicit TTrackBar(TComponent* AOwner);
+
+    // Min above Max raises Max to it, Max below Min lowers Min; Position is
+    // held within [Min, Max].
+    int Min() const { return FMin; }
+    void SetMin(int value);
+    int Max() const { return FMax; }
+    void SetMax(int value);
+    int Position() const { return FPosition; }
+    void SetPosition(int value);
+    // Ticks every Frequency positions (at least 1).
+    int Frequency() const { return FFrequency; }
+    void SetFrequency(int value);
+    // Changing it swaps Width and Height, except while a layout is read.
+    TTrackBarOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TTrackBarOrientation value);
+    TTickStyle TickStyle() const { return FTickStyle; }
+    void SetTickStyle(TTickStyle value);
+    TTickMark TickMarks() const { return FTickMarks; }
+    void SetTickMarks(TTickMark value);
+    // The steps of the arrow keys and of PgUp/PgDn and the track (at least 1).
+    int LineSize() const { return FLineSize; }
+    void SetLineSize(int value);
+    int PageSize() const { return FPageSize; }
+    void SetPageSize(int value);
+
+    // Raised whenever Position changes: by code (on the caller's account), by
+    // the keys, the track and the thumb.
+    TNotifyEvent OnChange;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void ColorChanged() override;
+
+private:
+    void ChangePosition(int value, bool byUser);
+    void PushRange();
+
+    int FMin = 0;
+    int FMax = 10;
+    int FPosition = 0;
+    int FFrequency = 1;
+    TTrackBarOrientation FOrientation = trHorizontal;
+    TTickStyle FTickStyle = tsAuto;
+    TTickMark FTickMarks = tmBottomRight;
+    int FLineSize = 1;
+    int FPageSize = 2;
+    bool FPushing = false;
+};
+
+enum TUDAlignButton { udLeft, udRight };
+enum TUDOrientation { udHorizontal, udVertical };
+// The arrow pressed: btNext raises Position (up, or right), btPrev lowers it.
+enum TUDBtnType { btNext, btPrev };
+using TUDClickEvent = TMethod<void(TObject* Sender, TUDBtnType Button)>;
+using TUDChangingEvent = TMethod<void(TObject* Sender, bool& AllowChange)>;
+
+// Two arrow buttons that step a Position between Min and Max by Increment.
+// With an Associate it sits beside that control (which gives up the room),
+// shows Position as the associate's text (an edit's or a memo's Text, any
+// other control's Caption), and reads a number written there before each
+// step. Holding an arrow repeats it. With the focus, Up/Right and
+// Down/Left step it, Home and End go to Min and Max.
+class TUpDown : public TWinControl {
+public:
+    explicit TUpDown(TComponent* AOwner);
+    ~TUpDown() override;
+
+    // Not owned; freeing it clears the association.
+    TWinControl* Associate() const { return FAssociate; }
+    void SetAssociate(TWinControl* value);
+    TUDAlignButton AlignButton() const { return FAlignButton; }
+    void SetAlignButton(TUDAlignButton value);
+    // Min above Max raises Max to it, Max below Min lowers Min; Position is
+    // held within [Min, Max].
+    int Min() const { return FMin; }
+    void SetMin(int value);
+    int Max() const { return FMax; }
+    void SetMax(int value);
+    int Position() const { return FPosition; }
+    void SetPosition(int value);
+    // The step of one press (at least 1).
+    int Increment() const { return FIncrement; }
+    void SetIncrement(int value);
+    // Stepping past Max goes to Min and below Min to Max, instead of stopping.
+    bool Wrap() const { return FWrap; }
+    void SetWrap(bool value) { FWrap = value; }
+    // Vertical: the arrows one above the other; horizontal: side by side.
+    TUDOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TUDOrientation value);
+    // Up and Down pressed in the associate step the up-down.
+    bool ArrowKeys() const { return FArrowKeys; }
+    void SetArrowKeys(bool value) { FArrowKeys = value; }
+    // The associate shows 1,234 rather than 1234.
+    bool Thousands() const { return FThousands; }
+    void SetThousands(bool value);
+
+    // One step as a press of that arrow makes it: OnChanging, then (if
+    // allowed) the new Position and OnClick.
+    void Step(TUDBtnType button);
+
+    // Before each step; clearing AllowChange keeps Position as it is.
+    TUDChangingEvent OnChanging;
+    // After each step, with the arrow that made it.
+    TUDClickEvent OnClick;
+
+    void Notification(TComponent* component, TOperation operation) override;
+    // Shows Position on an associate the layout named.
+    void Loaded() override;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void ColorChanged() override;
+
+private:
+    // Puts the up-down beside its associate and the associate's caption.
+    void PlaceBesideAssociate();
+    void ShowOnAssociate();
+    // Lets the up-down see the keys of the associate's widget.
+    void WatchAssociate();
+    void UnwatchAssociate();
+    // A number written in the associate (thousands separators allowed)
+    // becomes the position; false if there is none.
+    bool ReadAssociate();
+    void ChangePosition(int value);
+
+    TWinControl* FAssociate = nullptr;
+    TUDAlignButton FAlignButton = udRight;
+    int FMin = 0;
+    int FMax = 100;
+    int FPosition = 0;
+    int FIncrement = 1;
+    bool FWrap = false;
+    TUDOrientation FOrientation = udVertical;
+    bool FArrowKeys = true;
+    bool FThousands = true;
+};
+
+enum TProgressBarOrientation { pbHorizontal, pbVertical };
+// Normal: the bar fills up to Position; marquee: a block runs along it to say
+// that work goes on, whatever Position says.
+enum TProgressBarStyle { pbstNormal, pbstMarquee };
+// The bar's colour: the highlight, red for an error, yellow while paused.
+enum TProgressBarState { pbsNormal, pbsError, pbsPaused };
+
+// A bar filled from its start (the left, or the bottom of a vertical bar) in
+// proportion to Position between Min and Max. It never takes the focus.
+class TProgressBar : public TWinControl {
+public:
+    explicit TProgressBar(TComponent* AOwner);
+
+    int Min() const { return FMin; }
+    void SetMin(int value) { SetParams(FPosition, value, FMax); }
+    int Max() const { return FMax; }
+    void SetMax(int value) { SetParams(FPosition, FMin, value); }
+    // Held within [Min, Max].
+    int Position() const { return FPosition; }
+    void SetPosition(int value) { SetParams(value, FMin, FMax); }
+    // Raises EInvalidOperation if max < min.
+    void SetParams(int position, int min, int max);
+    int Step() const { return FStep; }
+    void SetStep(int value) { FStep = value; }
+    // Position + Step; past Max it starts again from Min (the overshoot
+    // carried on), below Min it comes back from Max.
+    void StepIt();
+    // Position + delta, held within [Min, Max].
+    void StepBy(int delta);
+    // Changing it swaps Width and Height, except while a layout is read.
+    TProgressBarOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TProgressBarOrientation value);
+    bool Smooth() const { return FSmooth; }
+    void SetSmooth(bool value);
+    TProgressBarStyle Style() const { return FStyle; }
+    void SetStyle(TProgressBarStyle value);
+    TProgressBarState State() const { return FState; }
+    void SetState(TProgressBarState value);
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void ColorChanged() override;
+
+private:
+    void PushAll();
+
+    int FMin = 0;
+    int FMax = 100;
+    int FPosition = 0;
+    int FStep = 10;
+    TProgressBarOrientation FOrientation = pbHorizontal;
+    bool FSmooth = false;
+    TProgressBarStyle FStyle = pbstNormal;
+    TProgressBarState FState = pbsNormal;
+};
+
+enum TDateTimeKind { dtkDate, dtkTime };
+enum TDTDateFormat { dfShort, dfLong };
+
+// Raised for a date outside MinDate and MaxDate.
+class EDateTimeError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A field for a date (with a calendar that drops down) or a time of day. Up
+// and Down step the part under the caret (day, month, year, hour, ...); Left
+// and Right move between the parts.
+class TDateTimePicker : public TWinControl {
+public:
+    explicit TDateTimePicker(TComponent* AOwner);
+    ~TDateTimePicker() override;
+
+    // The whole value, and its two halves: Date keeps the time of day, Time
+    // keeps the day.
+    TDateTime DateTime() const { return FDateTime; }
+    void SetDateTime(TDateTime value);
+    TDate Date() const;
+    void SetDate(TDate value);
+    TTime Time() const;
+    void SetTime(TTime value);
+    TDateTimeKind Kind() const { return FKind; }
+    void SetKind(TDateTimeKind value);
+    // The class library's format letters: d dd ddd dddd, M MM MMM MMMM, y yy
+    // yyyy, h hh (12-hour), H HH (24-hour), m mm, s ss, t tt (AM/PM), text
+    // in single quotes. Empty: DateFormat for a date, the long time format
+    // of the locale for a time.
+    const std::string& Format() const { return FFormat; }
+    void SetFormat(const std::string& value);
+    TDTDateFormat DateFormat() const { return FDateFormat; }
+    void SetDateFormat(TDTDateFormat value);
+    // A box before the value: unticked, the value is shown greyed and
+    // Checked is false.
+    bool ShowCheckbox() const { return FShowCheckbox; }
+    void SetShowCheckbox(bool value);
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool value);
+    // The earliest and latest day the user may pick; 0 is no limit. A Date
+    // outside them raises EDateTimeError.
+    TDate MinDate() const { return FMinDate; }
+    void SetMinDate(TDate value);
+    TDate MaxDate() const { return FMaxDate; }
+    void SetMaxDate(TDate value);
+
+    // Raised when the user changes the value or ticks the box (not when the
+    // program sets them).
+    TNotifyEvent OnChange;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void ColorChanged() override;
+    void FontChanged() override;
+
+private:
+    void PushValue();
+    void PushFormat();
+    void PushRange();
+    void PushCheckbox();
+    void CheckRange(TDateTime value) const;
+
+    TDateTime FDateTime = 0;
+    TDateTimeKind FKind = dtkDate;
+    std::string FFormat;
+    TDTDateFormat FDateFormat = dfShort;
+    bool FShowCheckbox = false;
+    bool FChecked = true;
+    TDate FMinDate = 0;
+    TDate FMaxDate = 0;
+    bool FPushing = false;
+};

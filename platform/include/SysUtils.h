@@ -51,3 +51,30 @@ class ERangeError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// ---- Dates and times ----------------------------------------------------------
+// A moment as the class library counts it: whole days since 30 December 1899
+// (midnight), the time of day as the fraction. Before that day the value is
+// negative and the fraction still counts forward from midnight: -1.25 is
+// 29 December 1899, 6:00.
+using TDateTime = double;
+using TDate = TDateTime;
+using TTime = TDateTime;
+
+// A text that does not convert, or a date or time that does not exist.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Midnight of the day, for years 1 to 9999 of the proleptic Gregorian
+// calendar. A day that does not exist raises EConvertError.
+TDateTime EncodeDate(unsigned short year, unsigned short month, unsigned short day);
+// The day of a moment (its time of day is ignored).
+void DecodeDate(TDateTime dateTime, unsigned short& year, unsigned short& month, unsigned short& day);
+// A time of day as a fraction of one day; hours 0 to 23, minutes and seconds
+// 0 to 59, milliseconds 0 to 999, else EConvertError.
+TDateTime EncodeTime(unsigned short hour, unsigned short min, unsigned short sec, unsigned short msec);
+// The time of day of a moment, to the nearest millisecond.
+void DecodeTime(TDateTime dateTime, unsigned short& hour, unsigned short& min, unsigned short& sec,
+                unsigned short& msec);

@@ -379,6 +379,87 @@ TWinControl* MakeStatusBar(TForm* form, TRect bounds)
     return bar;
 }
 
+TWinControl* MakeTrackBar(TForm* form, TRect bounds)
+{
+    auto* bar = new TTrackBar(form);
+    bar->SetName("TrackBar1");
+    bar->SetMax(20);
+    bar->SetPageSize(4);
+    bar->SetPosition(2);
+    return Place(bar, form, bounds);
+}
+
+// A click on the track right of the thumb pages on; then Right steps once.
+::testing::AssertionResult ProbeTrackBar(TWinControl* control, BlendInput& input)
+{
+    auto* bar = static_cast<TTrackBar*>(control);
+    const int before = bar->Position();
+    input.ClickIn(bar, bar->ClientWidth() * 3 / 4, bar->ClientHeight() / 2);
+    if (bar->Position() != before + bar->PageSize())
+        return ::testing::AssertionFailure() << "a click on the track moved the position from " << before << " to "
+                                             << bar->Position();
+    input.Key(Qt::Key_Right);
+    if (bar->Position() != before + bar->PageSize() + bar->LineSize())
+        return ::testing::AssertionFailure() << "Right after the click left the position at " << bar->Position();
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeUpDown(TForm* form, TRect bounds)
+{
+    auto* upDown = new TUpDown(form);
+    upDown->SetName("UpDown1");
+    upDown->SetPosition(10);
+    return Place(upDown, form, bounds);
+}
+
+// A click on the upper arrow steps up, one on the lower arrow twice down.
+::testing::AssertionResult ProbeUpDown(TWinControl* control, BlendInput& input)
+{
+    auto* upDown = static_cast<TUpDown*>(control);
+    const int before = upDown->Position();
+    input.ClickIn(upDown, upDown->ClientWidth() / 2, upDown->ClientHeight() / 4);
+    if (upDown->Position() != before + 1)
+        return ::testing::AssertionFailure() << "a click on the upper arrow moved the position from " << before
+                                             << " to " << upDown->Position();
+    input.ClickIn(upDown, upDown->ClientWidth() / 2, upDown->ClientHeight() * 3 / 4);
+    input.ClickIn(upDown, upDown->ClientWidth() / 2, upDown->ClientHeight() * 3 / 4);
+    if (upDown->Position() != before - 1)
+        return ::testing::AssertionFailure() << "two clicks on the lower arrow left the position at "
+                                             << upDown->Position();
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeProgressBar(TForm* form, TRect bounds)
+{
+    auto* bar = new TProgressBar(form);
+    bar->SetName("ProgressBar1");
+    bar->SetPosition(40);
+    return Place(bar, form, bounds);
+}
+
+TWinControl* MakeDateTimePicker(TForm* form, TRect bounds)
+{
+    auto* picker = new TDateTimePicker(form);
+    picker->SetName("DateTimePicker1");
+    picker->SetFormat("dd/MM/yyyy");
+    picker->SetDate(EncodeDate(2024, 3, 5));
+    return Place(picker, form, bounds);
+}
+
+// A click on the day gives the picker the focus and the caret there; Up
+// makes it the next day.
+::testing::AssertionResult ProbeDateTimePicker(TWinControl* control, BlendInput& input)
+{
+    auto* picker = static_cast<TDateTimePicker*>(control);
+    input.ClickIn(picker, 8, picker->ClientHeight() / 2);
+    if (FocusedControl() != picker)
+        return ::testing::AssertionFailure() << "the click did not give the picker the focus";
+    input.Key(Qt::Key_Up);
+    if (picker->Date() != EncodeDate(2024, 3, 6))
+        return ::testing::AssertionFailure() << "Up on the day left the date at day " << picker->Date();
+    return ::testing::AssertionSuccess();
+}
+
 TWinControl* MakeCheckBox(TForm* form, TRect bounds)
 {
     auto* box = Place(new TCheckBox(form), form, bounds);
@@ -630,6 +711,10 @@ const std::vector<BlendRow>& Rows()
         {"TTabSheet", MakeTabSheet, ProbeButtonMessages},
         {"TTabControl", MakeTabControl, ProbeTabControl},
         {"TStatusBar", MakeStatusBar, ProbeButtonMessages},
+        {"TTrackBar", MakeTrackBar, ProbeTrackBar},
+        {"TUpDown", MakeUpDown, ProbeUpDown},
+        {"TProgressBar", MakeProgressBar, ProbeButtonMessages},
+        {"TDateTimePicker", MakeDateTimePicker, ProbeDateTimePicker},
         {"TCheckBox", MakeCheckBox, ProbeCheckBox},
         {"TRadioButton", MakeRadioButton, ProbeRadioButton},
         {"TGroupBox", MakeGroupBox, ProbeGroupBox},

@@ -80,6 +80,17 @@ TPoint ToPoint(const Value& v, Reader& r, const PropertyInfo& p)
     return TPoint{ToInt(v.list[0], r, p), ToInt(v.list[1], r, p)};
 }
 
+// A number with or without a fraction (a date and time is days since
+// 30 December 1899, the time of day as the fraction).
+double ToReal(const Value& v, Reader& r, const PropertyInfo&)
+{
+    if (v.kind == Value::Kind::Float)
+        return v.real;
+    if (v.kind == Value::Kind::Integer)
+        return static_cast<double>(v.integer);
+    r.Fail(v.pos, std::string("expects a number, found ") + formtext::KindName(v.kind));
+}
+
 // ---- The registry ------------------------------------------------------------
 
 template <class C>
@@ -679,6 +690,77 @@ Registry::Registry()
             Bool<&TMenuItem::SetVisible>("Visible"),
             Event<&TMenuItem::OnClick>("OnClick"),
         });
+
+    // ---- Track bar, up-down, progress bar, date and time picker -------------
+    // Orientation swaps Width and Height except while loading. An up-down's
+    // Associate names a control anywhere in the form; the layout keeps both
+    // where they were written.
+    static constexpr Ident kTrackBarOrientations[] = {{"trHorizontal", trHorizontal}, {"trVertical", trVertical}};
+    static constexpr Ident kTickStyles[] = {{"tsNone", tsNone}, {"tsAuto", tsAuto}, {"tsManual", tsManual}};
+    static constexpr Ident kTickMarks[] = {{"tmBottomRight", tmBottomRight}, {"tmTopLeft", tmTopLeft}, {"tmBoth", tmBoth}};
+    static constexpr Ident kUDAlignButtons[] = {{"udLeft", udLeft}, {"udRight", udRight}};
+    static constexpr Ident kUDOrientations[] = {{"udHorizontal", udHorizontal}, {"udVertical", udVertical}};
+    static constexpr Ident kProgressOrientations[] = {{"pbHorizontal", pbHorizontal}, {"pbVertical", pbVertical}};
+    static constexpr Ident kProgressStyles[] = {{"pbstNormal", pbstNormal}, {"pbstMarquee", pbstMarquee}};
+    static constexpr Ident kProgressStates[] = {{"pbsNormal", pbsNormal}, {"pbsError", pbsError}, {"pbsPaused", pbsPaused}};
+    static constexpr Ident kDateTimeKinds[] = {{"dtkDate", dtkDate}, {"dtkTime", dtkTime}};
+    static constexpr Ident kDateFormats[] = {{"dfShort", dfShort}, {"dfLong", dfLong}};
+    Component<TTrackBar>("TTrackBar", winControl,
+        with(with({align, visible, enabled, hint, showHint,
+              Int<&TTrackBar::SetFrequency>("Frequency"),
+              Int<&TTrackBar::SetLineSize>("LineSize"),
+              Int<&TTrackBar::SetMax>("Max"),
+              Int<&TTrackBar::SetMin>("Min"),
+              Enum<&TTrackBar::SetOrientation>("Orientation", kTrackBarOrientations),
+              Int<&TTrackBar::SetPageSize>("PageSize"),
+              Int<&TTrackBar::SetPosition>("Position"),
+              Enum<&TTrackBar::SetTickMarks>("TickMarks", kTickMarks),
+              Enum<&TTrackBar::SetTickStyle>("TickStyle", kTickStyles),
+              Event<&TTrackBar::OnChange>("OnChange")},
+                  controlShared),
+             windowed));
+    Component<TUpDown>("TUpDown", winControl,
+        with(with({visible, enabled, hint, showHint,
+              Enum<&TUpDown::SetAlignButton>("AlignButton", kUDAlignButtons),
+              Reference<&TUpDown::SetAssociate>("Associate"),
+              Bool<&TUpDown::SetArrowKeys>("ArrowKeys"),
+              Int<&TUpDown::SetMin>("Min"),
+              Int<&TUpDown::SetMax>("Max"),
+              Int<&TUpDown::SetIncrement>("Increment"),
+              Enum<&TUpDown::SetOrientation>("Orientation", kUDOrientations),
+              Int<&TUpDown::SetPosition>("Position"),
+              Bool<&TUpDown::SetThousands>("Thousands"),
+              Bool<&TUpDown::SetWrap>("Wrap"),
+              Event<&TUpDown::OnChanging>("OnChanging"),
+              Event<&TUpDown::OnClick>("OnClick")},
+                  controlShared),
+             windowed));
+    Component<TProgressBar>("TProgressBar", winControl,
+        with(with({align, visible, enabled, hint, showHint,
+              Int<&TProgressBar::SetMin>("Min"),
+              Int<&TProgressBar::SetMax>("Max"),
+              Enum<&TProgressBar::SetOrientation>("Orientation", kProgressOrientations),
+              Int<&TProgressBar::SetPosition>("Position"),
+              Bool<&TProgressBar::SetSmooth>("Smooth"),
+              Enum<&TProgressBar::SetState>("State", kProgressStates),
+              Int<&TProgressBar::SetStep>("Step"),
+              Enum<&TProgressBar::SetStyle>("Style", kProgressStyles)},
+                  controlShared),
+             windowed));
+    Component<TDateTimePicker>("TDateTimePicker", winControl,
+        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+              Prop<&TDateTimePicker::SetDate, ToReal>("Date"),
+              Prop<&TDateTimePicker::SetTime, ToReal>("Time"),
+              Bool<&TDateTimePicker::SetShowCheckbox>("ShowCheckbox"),
+              Bool<&TDateTimePicker::SetChecked>("Checked"),
+              Enum<&TDateTimePicker::SetDateFormat>("DateFormat", kDateFormats),
+              String<&TDateTimePicker::SetFormat>("Format"),
+              Enum<&TDateTimePicker::SetKind>("Kind", kDateTimeKinds),
+              Prop<&TDateTimePicker::SetMaxDate, ToReal>("MaxDate"),
+              Prop<&TDateTimePicker::SetMinDate, ToReal>("MinDate"),
+              Event<&TDateTimePicker::OnChange>("OnChange")},
+                  controlShared),
+             windowed));
 
     // Non-visual helpers: timers, popup menus, action lists and their actions, the common
     // dialogs. Left and Top are where the designer showed them. Kept last: the PopupMenu and

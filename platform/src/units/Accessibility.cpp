@@ -181,6 +181,41 @@ public:
     }
 };
 
+// An up-down is a spin box without a text of its own: its value is its
+// Position, which assistive technology may read and set.
+class TUpDownAccessible : public TControlAccessible, public QAccessibleValueInterface {
+public:
+    explicit TUpDownAccessible(QWidget* widget) : TControlAccessible(widget, QAccessible::SpinBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return TControlAccessible::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const TUpDown* upDown = UpDown();
+        if (t == QAccessible::Value && upDown)
+            return QString::number(upDown->Position());
+        return TControlAccessible::text(t);
+    }
+
+    QVariant currentValue() const override { return UpDown() ? QVariant(UpDown()->Position()) : QVariant(); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        if (TUpDown* upDown = UpDown(); upDown && upDown->Enabled())
+            RunGuarded([upDown, &value] { upDown->SetPosition(value.toInt()); });
+    }
+    QVariant maximumValue() const override { return UpDown() ? QVariant(UpDown()->Max()) : QVariant(); }
+    QVariant minimumValue() const override { return UpDown() ? QVariant(UpDown()->Min()) : QVariant(); }
+    QVariant minimumStepSize() const override { return UpDown() ? QVariant(UpDown()->Increment()) : QVariant(); }
+
+private:
+    TUpDown* UpDown() const { return dynamic_cast<TUpDown*>(ControlOf(widget())); }
+};
+
 // A radio button: the toolkit describes a button that is not exclusive by
 // its own rules as a check box, and the class library keeps each radio
 // button's exclusivity itself (by parent). Checked on its action as on a
@@ -244,6 +279,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         return new TRadioButtonAccessible(static_cast<QAbstractButton*>(widget));
     if (!control || className != QLatin1String("QWidget"))
         return nullptr;
+    if (dynamic_cast<const TUpDown*>(control))
+        return new TUpDownAccessible(widget);
     return new TControlAccessible(widget, RoleOf(widget, control));
 }
 
