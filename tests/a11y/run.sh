@@ -13,9 +13,14 @@ if [[ -z ${LVEX_A11Y_SESSION:-} ]]; then
     command -v "$tool" >/dev/null 2>&1 || { echo "a11y: $tool is missing; run: bash tools/deps.sh" >&2; exit 1; }
   done
   # Nothing of the caller's session may answer: this run's bus starts this run's
-  # accessibility bus, and both go when it ends.
+  # accessibility bus, and both go when it ends. The accessibility bus puts its socket in the
+  # runtime folder of the session bus that starts it (else in ~/.cache, shared by every run):
+  # a folder of this run's own keeps runs side by side from taking each other's bus.
   unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
-  exec env LVEX_A11Y_SESSION=1 dbus-run-session -- bash "$0" "$@"
+  runtime=$(mktemp -d)
+  trap 'rm -rf "$runtime"' EXIT
+  env LVEX_A11Y_SESSION=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- bash "$0" "$@"
+  exit
 fi
 
 # shellcheck source=../../tools/xsession.sh
