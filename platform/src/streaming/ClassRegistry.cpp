@@ -57,6 +57,12 @@ TPoint ToPoint(const Value& v, Reader& r, const PropertyInfo& p)
     return TPoint{ToInt(v.list[0], r, p), ToInt(v.list[1], r, p)};
 }
 
+// Items.ItemData, Items.NodeData: the designer's binary form of the items.
+void RefuseItemData(TPersistent*, const Value& v, Reader& r, const PropertyInfo&)
+{
+    r.Fail(v.pos, "is the items' binary form, which is not read (add the items in code)");
+}
+
 // ---- The registry ------------------------------------------------------------
 
 template <class C>
@@ -414,6 +420,62 @@ Registry::Registry()
               Reference<&TToolBar::SetImages>("Images"),
               Bool<&TToolBar::SetShowCaptions>("ShowCaptions"),
               Bool<&TToolBar::SetFlat>("Flat")},
+                  controlShared),
+             windowed));
+    // List views and tree views. A list view's Columns are a collection; the
+    // binary forms of Items.ItemData and Items.NodeData (the items as the
+    // designer stores them) are not read: a strict read fails on them, a
+    // tolerant one skips them with a note. Items are added in code.
+    static constexpr Ident kViewStyles[] = {{"vsIcon", vsIcon}, {"vsSmallIcon", vsSmallIcon}, {"vsList", vsList},
+                                            {"vsReport", vsReport}};
+    static constexpr Ident kSortTypes[] = {{"stNone", stNone}, {"stData", stData}, {"stText", stText}, {"stBoth", stBoth}};
+    const ClassInfo& listColumn = Abstract<TListColumn>("TListColumn", nullptr,
+        {
+            String<&TListColumn::SetCaption>("Caption"),
+            Int<&TListColumn::SetWidth>("Width"),
+            Enum<&TListColumn::SetAlignment>("Alignment", kAlignments),
+            // The designer's bookkeeping of column sizing; no effect here.
+            StreamOnly<ToInt>("MinWidth"),
+            StreamOnly<ToInt>("MaxWidth"),
+            StreamOnly<ToBool>("AutoSize"),
+        });
+    const ClassInfo& listItems = Abstract<TListItems>("TListItems", nullptr, {Custom("ItemData", &RefuseItemData)});
+    const ClassInfo& treeNodes = Abstract<TTreeNodes>("TTreeNodes", nullptr, {Custom("NodeData", &RefuseItemData)});
+    Component<TListView>("TListView", winControl,
+        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+              Enum<&TListView::SetViewStyle>("ViewStyle", kViewStyles),
+              CollectionOf<&TListView::Columns>("Columns", listColumn),
+              Object<&TListView::Items>("Items", listItems),
+              Bool<&TListView::SetRowSelect>("RowSelect"),
+              Bool<&TListView::SetMultiSelect>("MultiSelect"),
+              Bool<&TListView::SetReadOnly>("ReadOnly"),
+              Bool<&TListView::SetGridLines>("GridLines"),
+              Bool<&TListView::SetCheckboxes>("Checkboxes"),
+              Bool<&TListView::SetColumnClick>("ColumnClick"),
+              Bool<&TListView::SetShowColumnHeaders>("ShowColumnHeaders"),
+              Enum<&TListView::SetSortType>("SortType", kSortTypes),
+              Reference<&TListView::SetSmallImages>("SmallImages"),
+              Reference<&TListView::SetLargeImages>("LargeImages"),
+              Event<&TListView::OnSelectItem>("OnSelectItem"),
+              Event<&TListView::OnColumnClick>("OnColumnClick"),
+              Event<&TListView::OnChange>("OnChange")},
+                  controlShared),
+             windowed));
+    Component<TTreeView>("TTreeView", winControl,
+        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+              Object<&TTreeView::Items>("Items", treeNodes),
+              Reference<&TTreeView::SetImages>("Images"),
+              Bool<&TTreeView::SetShowLines>("ShowLines"),
+              Bool<&TTreeView::SetShowRoot>("ShowRoot"),
+              Bool<&TTreeView::SetShowButtons>("ShowButtons"),
+              Bool<&TTreeView::SetReadOnly>("ReadOnly"),
+              Bool<&TTreeView::SetHideSelection>("HideSelection"),
+              Event<&TTreeView::OnChange>("OnChange"),
+              Event<&TTreeView::OnExpanding>("OnExpanding"),
+              Event<&TTreeView::OnCollapsing>("OnCollapsing"),
+              Event<&TTreeView::OnExpanded>("OnExpanded"),
+              Event<&TTreeView::OnCollapsed>("OnCollapsed"),
+              Event<&TTreeView::OnEdited>("OnEdited")},
                   controlShared),
              windowed));
     Component<TToolButton>("TToolButton", control,
