@@ -302,6 +302,8 @@ private:
 
     // The items or columns changed: the widget asks again.
     void ItemsChanged();
+    // Between BeginUpdate and EndUpdate the widget reads nothing.
+    void HoldModel(bool hold);
     void ItemChanged(TListItem* item);
     void ColumnsChanged();
     void SelectionFromUser();
@@ -494,6 +496,8 @@ private:
     struct Impl;
 
     void NodesChanged();
+    // Between BeginUpdate and EndUpdate the widget reads nothing.
+    void HoldModel(bool hold);
     void NodeChanged(TTreeNode* node);
     void NodeRemoving(TTreeNode* node);
     bool ChangeExpanded(TTreeNode* node, bool expand);

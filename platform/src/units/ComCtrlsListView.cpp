@@ -166,8 +166,22 @@ public:
         return false;
     }
 
+    // Between the two calls the views ask nothing of the model.
+    void Hold(bool hold)
+    {
+        if (hold == held)
+            return;
+        held = hold;
+        if (hold)
+            beginResetModel();
+        else
+            endResetModel();
+    }
+
     void Reset()
     {
+        if (held)
+            return;
         beginResetModel();
         endResetModel();
     }
@@ -181,6 +195,7 @@ public:
 
 private:
     TListView* view;
+    bool held = false;
 };
 
 // Draws an item as the toolkit does, then what the class library adds: the
@@ -440,11 +455,16 @@ void TListItems::Clear()
     FOwner->ItemsChanged();
 }
 
-void TListItems::BeginUpdate() { ++FUpdateCount; }
+void TListItems::BeginUpdate()
+{
+    if (FUpdateCount++ == 0)
+        FOwner->HoldModel(true);
+}
 
 void TListItems::EndUpdate()
 {
     if (FUpdateCount > 0 && --FUpdateCount == 0) {
+        FOwner->HoldModel(false);
         FOwner->SortIfNeeded();
         FOwner->ItemsChanged();
     }
@@ -627,7 +647,7 @@ void TListView::SetSelected(TListItem* item)
     if (item)
         SelectItem(item, true, true);
     PushSelection();
-    if (item)
+    if (item && FItems->FUpdateCount == 0)
         if (QAbstractItemView* v = ViewOf(this)) {
             FPushing = true;
             v->selectionModel()->setCurrentIndex(v->model()->index(item->Index(), 0), QItemSelectionModel::NoUpdate);
@@ -677,7 +697,7 @@ void TListView::PushSelection()
 {
     QAbstractItemView* v = ViewOf(this);
     ListModel* m = ModelOf(this);
-    if (!v || !m)
+    if (!v || !m || FItems->FUpdateCount > 0)
         return;
     QItemSelection selection;
     for (int row = 0; row < FItems->Count(); ++row)
@@ -725,6 +745,12 @@ void TListView::ItemsChanged()
         return;
     m->Reset();
     PushSelection();
+}
+
+void TListView::HoldModel(bool hold)
+{
+    if (ListModel* m = ModelOf(this))
+        m->Hold(hold);
 }
 
 void TListView::ItemChanged(TListItem* item)

@@ -12,6 +12,7 @@
 #include <ImgList.h>
 
 #include <QAbstractItemModel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -113,8 +114,22 @@ public:
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
+    // Between the two calls the views ask nothing of the model.
+    void Hold(bool hold)
+    {
+        if (hold == held)
+            return;
+        held = hold;
+        if (hold)
+            beginResetModel();
+        else
+            endResetModel();
+    }
+
     void Reset()
     {
+        if (held)
+            return;
         beginResetModel();
         endResetModel();
     }
@@ -129,6 +144,7 @@ public:
 
 private:
     TTreeView* tree;
+    bool held = false;
 };
 
 bool NodeModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -187,6 +203,21 @@ protected:
         // Without buttons the nodes still open by keys and double clicks.
         if (tree->ShowButtons())
             ScrollAreaCarrier<QTreeView>::drawBranches(painter, rect, index);
+    }
+    // A click on a node's button opens or closes it and leaves the selection
+    // where it is.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        const QModelIndex i = indexAt(e->position().toPoint());
+        const QRect r = i.isValid() ? visualRect(i) : QRect();
+        const int x = e->position().toPoint().x();
+        if (e->button() == Qt::LeftButton && tree->ShowButtons() && i.isValid() && model()->hasChildren(i) &&
+            x < r.left() && x >= r.left() - indentation()) {
+            setExpanded(i, !isExpanded(i));
+            e->accept();
+            return;
+        }
+        ScrollAreaCarrier<QTreeView>::mousePressEvent(e);
     }
     void focusInEvent(QFocusEvent* e) override
     {
@@ -431,12 +462,18 @@ void TTreeNodes::Clear()
     FOwner->NodesChanged();
 }
 
-void TTreeNodes::BeginUpdate() { ++FUpdateCount; }
+void TTreeNodes::BeginUpdate()
+{
+    if (FUpdateCount++ == 0)
+        FOwner->HoldModel(true);
+}
 
 void TTreeNodes::EndUpdate()
 {
-    if (FUpdateCount > 0 && --FUpdateCount == 0)
+    if (FUpdateCount > 0 && --FUpdateCount == 0) {
+        FOwner->HoldModel(false);
         FOwner->NodesChanged();
+    }
 }
 
 // ---- TTreeView ---------------------------------------------------------------
@@ -540,7 +577,7 @@ void TTreeView::SetSelected(TTreeNode* node)
     TTreeNode* old = FSelected;
     FSelected = node;
     PushSelection();
-    if (NodeModel* m = ModelOf(this)) {
+    if (NodeModel* m = ModelOf(this); m && FItems->FUpdateCount == 0) {
         if (old)
             m->NodeChanged(old);
         if (node)
@@ -554,7 +591,7 @@ void TTreeView::PushSelection()
 {
     TreeWidget* w = TreeOf(this);
     NodeModel* m = ModelOf(this);
-    if (!w || !m)
+    if (!w || !m || FItems->FUpdateCount > 0)
         return;
     FPushing = true;
     if (FSelected) {
@@ -602,7 +639,7 @@ bool TTreeView::ChangeExpanded(TTreeNode* node, bool expand)
                 SetSelected(node);
                 break;
             }
-    if (TreeWidget* w = TreeOf(this)) {
+    if (TreeWidget* w = TreeOf(this); w && FItems->FUpdateCount == 0) {
         FPushing = true;
         w->setExpanded(ModelOf(this)->IndexOf(node), expand);
         FPushing = false;
@@ -680,6 +717,12 @@ void TTreeView::NodesChanged()
     PushSelection();
 }
 
+void TTreeView::HoldModel(bool hold)
+{
+    if (NodeModel* m = ModelOf(this))
+        m->Hold(hold);
+}
+
 void TTreeView::NodeChanged(TTreeNode* node)
 {
     if (FItems->FUpdateCount > 0)
@@ -692,7 +735,7 @@ void TTreeView::PushExpanded()
 {
     TreeWidget* w = TreeOf(this);
     NodeModel* m = ModelOf(this);
-    if (!w || !m)
+    if (!w || !m || FItems->FUpdateCount > 0)
         return;
     FPushing = true;
     std::vector<TTreeNode*> stack;
