@@ -397,19 +397,23 @@ Registry::Registry()
               Enum<&TStaticText::SetBorderStyle>("BorderStyle", kStaticBorderStyles)},
                   controlShared),
              windowed));
-    Component<TStringGrid>("TStringGrid", winControl,
+    // Grids: a string grid is a draw grid that keeps its cells' texts.
+    const ClassInfo& drawGrid = Component<TDrawGrid>("TDrawGrid", winControl,
         with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
-              Int<&TStringGrid::SetColCount>("ColCount"),
-              Int<&TStringGrid::SetRowCount>("RowCount"),
-              Int<&TStringGrid::SetFixedCols>("FixedCols"),
-              Int<&TStringGrid::SetFixedRows>("FixedRows"),
-              Int<&TStringGrid::SetDefaultColWidth>("DefaultColWidth"),
-              Int<&TStringGrid::SetDefaultRowHeight>("DefaultRowHeight"),
-              SetOf<&TStringGrid::SetOptions>("Options", kGridOptions),
-              Color<&TStringGrid::SetFixedColor>("FixedColor"),
-              Enum<&TStringGrid::SetScrollBars>("ScrollBars", kScrollStyles)},
+              Int<&TDrawGrid::SetColCount>("ColCount"),
+              Int<&TDrawGrid::SetRowCount>("RowCount"),
+              Int<&TDrawGrid::SetFixedCols>("FixedCols"),
+              Int<&TDrawGrid::SetFixedRows>("FixedRows"),
+              Int<&TDrawGrid::SetDefaultColWidth>("DefaultColWidth"),
+              Int<&TDrawGrid::SetDefaultRowHeight>("DefaultRowHeight"),
+              SetOf<&TDrawGrid::SetOptions>("Options", kGridOptions),
+              Color<&TDrawGrid::SetFixedColor>("FixedColor"),
+              Enum<&TDrawGrid::SetScrollBars>("ScrollBars", kScrollStyles),
+              Bool<&TDrawGrid::SetDefaultDrawing>("DefaultDrawing"),
+              Event<&TDrawGrid::OnDrawCell>("OnDrawCell")},
                   controlShared),
              windowed));
+    Component<TStringGrid>("TStringGrid", drawGrid, {});
 
     // Toolbars: the controls nested in a toolbar are its buttons and other
     // children; its Images name an image list anywhere in the form.
