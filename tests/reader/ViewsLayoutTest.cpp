@@ -6,6 +6,7 @@
 #include <ComCtrls.h>
 #include <FormStream.h>
 #include <Forms.h>
+#include <Grids.h>
 #include <ImgList.h>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,44 @@ TEST(ViewsLayout, AColumnPropertyOfTheWrongKindNamesTheColumn)
         EXPECT_NE(e.Message().find("'Columns[0].Width' of L (TListView) expects an integer"), std::string::npos)
             << e.Message();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(GridsLayout, ADrawGridIsReadAndAStringGridStaysOne)
+{
+    const char* const layout = R"(object GridsForm: TForm
+  object DrawGrid1: TDrawGrid
+    ColCount = 3
+    DefaultColWidth = 40
+    DefaultDrawing = False
+    FixedCols = 0
+    Options = [goFixedVertLine, goVertLine, goRowSelect]
+  end
+  object StringGrid1: TStringGrid
+    ColCount = 4
+    DefaultDrawing = False
+  end
+end
+)";
+    TForm form(nullptr);
+    ReadFormLayout(layout, &form, TReadOptions{});
+    auto* draw = dynamic_cast<TDrawGrid*>(form.FindComponent("DrawGrid1"));
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(dynamic_cast<TStringGrid*>(draw), nullptr);
+    EXPECT_EQ(LayoutClassName(draw), "TDrawGrid");
+    EXPECT_EQ(draw->ColCount(), 3);
+    EXPECT_EQ(draw->ColWidths(2), 40);
+    EXPECT_FALSE(draw->DefaultDrawing());
+    EXPECT_EQ(draw->FixedCols(), 0);
+    EXPECT_EQ(draw->Options(), unsigned(goFixedVertLine | goVertLine | goRowSelect));
+    auto* strings = dynamic_cast<TStringGrid*>(form.FindComponent("StringGrid1"));
+    ASSERT_NE(strings, nullptr);
+    EXPECT_EQ(LayoutClassName(strings), "TStringGrid");
+    EXPECT_EQ(strings->ColCount(), 4);
+    EXPECT_FALSE(strings->DefaultDrawing());
 }
 
 } // namespace
