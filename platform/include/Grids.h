@@ -43,7 +43,6 @@ public:
 enum TGridDrawStateItem : unsigned { gdSelected = 1u << 0, gdFocused = 1u << 1, gdFixed = 1u << 2 };
 using TGridDrawState = unsigned;
 
-class TCanvas;
 using TDrawCellEvent =
     TMethod<void(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)>;
 

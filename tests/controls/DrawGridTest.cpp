@@ -5,7 +5,6 @@
 // dark desktop palettes, at device pixel ratios 1 to 2.
 
 #include "DesktopPalettes.h"
-#include "GridCanvas.h"
 #include "StdCtrlsTesting.h"
 
 #include <Grids.h>

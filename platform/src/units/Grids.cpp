@@ -6,7 +6,7 @@
 
 #include "ClientEdge.h"
 #include "FontMatch.h"
-#include "GridCanvas.h"
+#include "CanvasPrivate.h"
 #include "GraphicsPrivate.h"
 #include "Peer.h"
 #include "Property.h"
@@ -40,12 +40,16 @@ public:
         if (!grid.OnDrawCell)
             return;
         TCanvas& canvas = *grid.FCanvas;
-        CanvasPaintScope scope(canvas, painter);
-        painter.setClipRect(cell, Qt::IntersectClip);
-        canvas.SetFont(grid.Font());
-        canvas.Brush()->SetColor(static_cast<TColor>(RGB(background.red(), background.green(), background.blue())));
-        const TRect rect = Rect(cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1);
-        RunGuarded([&] { grid.OnDrawCell(&grid, col, row, rect, state); });
+        painter.save();
+        {
+            CanvasPaintScope scope(canvas, painter);
+            painter.setClipRect(cell, Qt::IntersectClip);
+            canvas.SetFont(grid.Font());
+            canvas.Brush()->SetColor(static_cast<TColor>(RGB(background.red(), background.green(), background.blue())));
+            const TRect rect = Rect(cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1);
+            RunGuarded([&] { grid.OnDrawCell(&grid, col, row, rect, state); });
+        }
+        painter.restore();
     }
 };
 

@@ -94,4 +94,39 @@ object ControlsForm: TForm
     BorderStyle = sbsSunken
     Caption = 'Ready'
   end
+  object OkButton: TButton
+    Left = 12
+    Top = 308
+    Width = 75
+    Height = 25
+    Caption = '&OK'
+    Default = True
+    ModalResult = 1
+    TabOrder = 5
+  end
+  object CancelButton: TBitBtn
+    Left = 100
+    Top = 308
+    Width = 90
+    Height = 25
+    Kind = bkCancel
+    TabOrder = 6
+  end
+  object BoldButton: TSpeedButton
+    Left = 248
+    Top = 308
+    Width = 40
+    Height = 25
+    AllowAllUp = True
+    GroupIndex = 1
+    Caption = '&Bold'
+  end
+  object PrintButton: TSpeedButton
+    Left = 296
+    Top = 308
+    Width = 40
+    Height = 25
+    Caption = 'Print'
+    Hint = 'Print the notes'
+  end
 end
