@@ -219,6 +219,9 @@ private:
 
 using TLVSelectItemEvent = TMethod<void(TObject* Sender, TListItem* Item, bool Selected)>;
 using TLVColumnClickEvent = TMethod<void(TObject* Sender, TListColumn* Column)>;
+// What changed in an item: its caption, its image, or its state (selected, checked).
+enum TItemChange { ctText, ctImage, ctState };
+using TLVChangeEvent = TMethod<void(TObject* Sender, TListItem* Item, TItemChange Change)>;
 
 // A list of items, each a caption with an image, shown in one of four
 // styles. In vsReport the columns make a header; each item shows its
@@ -284,8 +287,8 @@ public:
     // Raised for each item whose selection changed, by the user or by code.
     TLVSelectItemEvent OnSelectItem;
     TLVColumnClickEvent OnColumnClick;
-    // An item's selection, caption or check changed.
-    TNotifyEvent OnChange;
+    // An item's caption, image, selection or check changed, by the user or by code.
+    TLVChangeEvent OnChange;
 
 protected:
     TControlPeer* CreatePeer() override;

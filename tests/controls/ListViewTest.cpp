@@ -65,6 +65,8 @@ struct SelectLog {
     void Select(TObject*, TListItem* item, bool selected) { calls.emplace_back(item->Caption(), selected); }
     std::vector<std::string> columns;
     void Column(TObject*, TListColumn* column) { columns.push_back(column->Caption()); }
+    std::vector<std::pair<std::string, TItemChange>> changes;
+    void Change(TObject*, TListItem* item, TItemChange change) { changes.emplace_back(item->Caption(), change); }
 };
 
 class ListViewTest : public FormTest {
@@ -95,6 +97,7 @@ protected:
         }
         list->OnSelectItem = TLVSelectItemEvent::Bind<&SelectLog::Select>(&log);
         list->OnColumnClick = TLVColumnClickEvent::Bind<&SelectLog::Column>(&log);
+        list->OnChange = TLVChangeEvent::Bind<&SelectLog::Change>(&log);
         list->SetParent(form.get());
         ASSERT_TRUE(ShowActive());
         list->SetFocus();
@@ -256,9 +259,12 @@ TEST_F(ListViewTest, F2EditsTheCaptionUnlessReadOnly)
         return editor != nullptr;
     }));
     editor->selectAll();
+    log.changes.clear();
     Type("setup");
     Key(Qt::Key_Return);
     EXPECT_EQ(list->Items()->Item(2)->Caption(), "setup");
+    using Change = std::pair<std::string, TItemChange>;
+    EXPECT_EQ(log.changes, (std::vector<Change>{{"setup", ctText}}));
     EXPECT_EQ(Shown(list, 2, 0), "setup");
 
     list->SetReadOnly(true);
@@ -291,8 +297,13 @@ TEST_F(ListViewTest, CheckboxesTickWithTheMouseAndSpace)
     QAbstractItemView* v = ViewOf(list);
     EXPECT_EQ(v->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     ClickAt(form.get(), CellPoint(list, 1));
+    log.changes.clear();
     Key(Qt::Key_Space);
     EXPECT_TRUE(list->Items()->Item(1)->Checked());
+    using Change = std::pair<std::string, TItemChange>;
+    EXPECT_EQ(log.changes, (std::vector<Change>{{"Banner.png", ctState}}));
+    list->Items()->Item(1)->SetImageIndex(0);
+    EXPECT_EQ(log.changes.back(), (Change{"Banner.png", ctImage}));
     list->Items()->Item(1)->SetChecked(false);
     EXPECT_EQ(v->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
 }

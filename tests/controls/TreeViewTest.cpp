@@ -373,6 +373,51 @@ TEST_F(TreeViewTest, TheFocusedNodeHasAFrameOnlyWhileTheTreeHasTheFocus)
     EXPECT_LT(ChangesAlongTop(RenderAt(v, 1), node), 3);
 }
 
+// Pixels in a column of an area that differ from the area's first pixel.
+int MarkedPixels(const QImage& image, int x, int top, int bottom)
+{
+    int n = 0;
+    for (int y = top; y <= bottom; ++y)
+        n += image.pixel(x, y) != image.pixel(x, top) ? 1 : 0;
+    return n;
+}
+
+TEST_F(TreeViewTest, ShowLinesDrawsTheLinesAndHideSelectionHidesItWithoutTheFocus)
+{
+    ShowTree();
+    fruit->Expand(false);
+    QTreeView* v = ViewOf(tree);
+    const QPoint offset = v->viewport()->pos();
+    // Apple is a child with a sibling below: a line runs down its branch column.
+    const QRect appleRow = v->visualRect(IndexOf(tree, apple)).translated(offset);
+    const int lineX = appleRow.left() - v->indentation() / 2;
+    const QRect pearRow = v->visualRect(IndexOf(tree, pear)).translated(offset);
+    EXPECT_GT(MarkedPixels(RenderAt(v, 1), lineX, appleRow.top(), appleRow.bottom()), appleRow.height() / 4);
+    tree->SetShowLines(false);
+    EXPECT_LT(MarkedPixels(RenderAt(v, 1), lineX, appleRow.top(), appleRow.bottom()), 2);
+    tree->SetShowLines(true);
+
+    tree->SetSelected(pear);
+    auto selectedPixels = [&] {
+        const QImage image = RenderAt(v, 1);
+        const QColor highlight = v->palette().color(v->hasFocus() ? QPalette::Active : QPalette::Inactive,
+                                                    QPalette::Highlight);
+        int n = 0;
+        for (int x = pearRow.left(); x <= pearRow.right(); ++x)
+            n += image.pixelColor(x, pearRow.center().y()) == highlight ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(selectedPixels(), 20);
+    auto* other = new TListView(form.get());
+    other->SetBounds(300, 10, 100, 60);
+    other->SetParent(form.get());
+    other->SetFocus();
+    ASSERT_TRUE(WaitUntil([other] { return other->Focused(); }));
+    EXPECT_EQ(selectedPixels(), 0);
+    tree->SetHideSelection(false);
+    EXPECT_GT(selectedPixels(), 20);
+}
+
 class TreeViewPalette : public TreeViewTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override

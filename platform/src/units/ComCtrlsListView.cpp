@@ -369,9 +369,12 @@ void TListItem::SetCaption(const std::string& value)
 {
     if (!StoreProperty(FCaption, value))
         return;
-    FOwner->Owner()->ItemChanged(this);
-    if (FOwner->Owner()->SortType() != stNone)
-        FOwner->Owner()->AlphaSort();
+    TListView* view = FOwner->Owner();
+    view->ItemChanged(this);
+    if (view->SortType() != stNone)
+        view->AlphaSort();
+    if (view->OnChange)
+        view->OnChange(view, this, ctText);
 }
 
 void TListItem::SetSubItems(const TStrings* value) { FSubItems->Assign(value); }
@@ -380,8 +383,12 @@ void TListItem::SubItemsChanged() { FOwner->Owner()->ItemChanged(this); }
 
 void TListItem::SetImageIndex(int value)
 {
-    if (StoreProperty(FImageIndex, value))
-        FOwner->Owner()->ItemChanged(this);
+    if (!StoreProperty(FImageIndex, value))
+        return;
+    TListView* view = FOwner->Owner();
+    view->ItemChanged(this);
+    if (view->OnChange)
+        view->OnChange(view, this, ctImage);
 }
 
 void TListItem::SetChecked(bool value)
@@ -391,7 +398,7 @@ void TListItem::SetChecked(bool value)
     TListView* view = FOwner->Owner();
     view->ItemChanged(this);
     if (view->OnChange)
-        view->OnChange(view);
+        view->OnChange(view, this, ctState);
 }
 
 void TListItem::SetSelected(bool value)
@@ -691,6 +698,8 @@ void TListView::SelectItem(TListItem* item, bool selected, bool raise)
         return;
     if (raise && OnSelectItem)
         OnSelectItem(this, item, selected);
+    if (raise && OnChange)
+        OnChange(this, item, ctState);
 }
 
 void TListView::PushSelection()
@@ -724,16 +733,22 @@ void TListView::SelectionFromUser()
     }
     for (TListItem* item : gone) {
         item->FSelected = false;
-        if (OnSelectItem)
-            RunGuarded([&] { OnSelectItem(this, item, false); });
+        RunGuarded([&] {
+            if (OnSelectItem)
+                OnSelectItem(this, item, false);
+            if (OnChange)
+                OnChange(this, item, ctState);
+        });
     }
     for (TListItem* item : come) {
         item->FSelected = true;
-        if (OnSelectItem)
-            RunGuarded([&] { OnSelectItem(this, item, true); });
+        RunGuarded([&] {
+            if (OnSelectItem)
+                OnSelectItem(this, item, true);
+            if (OnChange)
+                OnChange(this, item, ctState);
+        });
     }
-    if (!gone.empty() || !come.empty())
-        RaiseEvent(OnChange, this);
 }
 
 void TListView::ItemsChanged()

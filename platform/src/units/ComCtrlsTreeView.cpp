@@ -161,12 +161,15 @@ bool NodeModel::setData(const QModelIndex& index, const QVariant& value, int rol
 // node while the tree has the focus.
 class NodeDelegate : public QStyledItemDelegate {
 public:
-    explicit NodeDelegate(QTreeView* view) : QStyledItemDelegate(view), host(view) {}
+    NodeDelegate(TTreeView* owner, QTreeView* view) : QStyledItemDelegate(view), tree(owner), host(view) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem o(option);
         o.state &= ~QStyle::State_HasFocus;
+        // HideSelection: the selection shows only while the tree has the focus.
+        if (tree->HideSelection() && !host->hasFocus())
+            o.state &= ~QStyle::State_Selected;
         MakeItemTextReadable(o);
         QStyledItemDelegate::paint(p, o, index);
         if (host->hasFocus() && index == host->currentIndex()) {
@@ -183,6 +186,7 @@ public:
     }
 
 private:
+    TTreeView* tree;
     QTreeView* host;
 };
 
@@ -200,9 +204,42 @@ public:
 protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override
     {
+        if (tree->ShowLines())
+            DrawLines(painter, rect, index);
         // Without buttons the nodes still open by keys and double clicks.
         if (tree->ShowButtons())
             ScrollAreaCarrier<QTreeView>::drawBranches(painter, rect, index);
+    }
+
+    // Dotted lines from each node to its parent's line, and down the levels
+    // whose nodes go on below.
+    void DrawLines(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+    {
+        const int step = indentation();
+        if (step <= 0)
+            return;
+        const int columns = (rect.width() + step / 2) / step;
+        const qreal midY = rect.top() + rect.height() / 2 + 0.5;
+        auto centre = [&](int column) { return rect.right() + 1 - (columns - column) * step + step / 2 + 0.5; };
+        painter->save();
+        QPen dots(ToQColor(clGrayText));
+        dots.setStyle(Qt::DotLine);
+        dots.setCosmetic(true);
+        painter->setPen(dots);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        const bool below = index.sibling(index.row() + 1, 0).isValid();
+        if (columns > 0) {
+            const qreal x = centre(columns - 1);
+            painter->drawLine(QPointF(x, rect.top()), QPointF(x, below ? rect.bottom() + 1.0 : midY));
+            painter->drawLine(QPointF(x, midY), QPointF(rect.right() + 1.0, midY));
+        }
+        int column = columns - 2;
+        for (QModelIndex up = index.parent(); up.isValid() && column >= 0; up = up.parent(), --column)
+            if (up.sibling(up.row() + 1, 0).isValid()) {
+                const qreal x = centre(column);
+                painter->drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom() + 1.0));
+            }
+        painter->restore();
     }
     // A click on a node's button opens or closes it and leaves the selection
     // where it is.
@@ -766,7 +803,7 @@ TControlPeer* TTreeView::CreatePeer()
     auto* model = new NodeModel(this, w);
     model->edited = [this](TTreeNode* node, const std::string& text) { EditedFromUser(node, text); };
     w->setModel(model);
-    w->setItemDelegate(new NodeDelegate(w));
+    w->setItemDelegate(new NodeDelegate(this, w));
     QObject::connect(w->selectionModel(), &QItemSelectionModel::currentChanged, w,
                      [this](const QModelIndex& current, const QModelIndex&) {
                          if (!FPushing)
