@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QTreeView>
+#include <QTableView>
 
 #include <cmath>
 #include <string>
@@ -38,8 +38,8 @@ TPoint CellPoint(const TListView* list, int row, int column = 0)
 
 TPoint HeaderPoint(const TListView* list, int column)
 {
-    auto* tree = dynamic_cast<QTreeView*>(ViewOf(list));
-    QHeaderView* header = tree->header();
+    auto* tree = dynamic_cast<QTableView*>(ViewOf(list));
+    QHeaderView* header = tree->horizontalHeader();
     QPoint local(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
     QPoint p = header->viewport()->mapToGlobal(local);
     return TPoint{p.x(), p.y()};
@@ -111,9 +111,12 @@ protected:
 TEST_F(ListViewTest, AReportShowsItsColumnsCaptionsAndSubItems)
 {
     ShowReport();
-    auto* tree = dynamic_cast<QTreeView*>(ViewOf(list));
+    auto* tree = dynamic_cast<QTableView*>(ViewOf(list));
     ASSERT_NE(tree, nullptr);
-    QHeaderView* header = tree->header();
+    EXPECT_FALSE(tree->showGrid());
+    list->SetGridLines(true);
+    EXPECT_TRUE(tree->showGrid());
+    QHeaderView* header = tree->horizontalHeader();
     EXPECT_TRUE(header->isVisible());
     ASSERT_EQ(tree->model()->columnCount(), 3);
     EXPECT_EQ(tree->model()->headerData(1, Qt::Horizontal).toString(), "Size");
@@ -160,6 +163,11 @@ TEST_F(ListViewTest, ArrowsHomeEndAndPagesMoveTheSelection)
     Key(Qt::Key_Down);
     Key(Qt::Key_Up);
     EXPECT_EQ(list->ItemIndex(), 1);
+    // Sideways the selection stays on its row.
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(ViewOf(list)->currentIndex().column(), 0);
     Key(Qt::Key_End);
     EXPECT_EQ(list->ItemIndex(), 43);
     Key(Qt::Key_Home);
@@ -171,6 +179,18 @@ TEST_F(ListViewTest, ArrowsHomeEndAndPagesMoveTheSelection)
     Key(Qt::Key_PageUp);
     EXPECT_EQ(list->ItemIndex(), 0);
     EXPECT_EQ(list->SelCount(), 1);
+}
+
+TEST_F(ListViewTest, TabLeavesTheReportForTheNextControl)
+{
+    ShowReport();
+    auto* next = new TListView(form.get());
+    next->SetBounds(10, 240, 100, 60);
+    next->SetParent(form.get());
+    ClickAt(form.get(), CellPoint(list, 1));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(FocusedControl(), next);
+    EXPECT_EQ(list->ItemIndex(), 1);
 }
 
 TEST_F(ListViewTest, CodeSelectsOneItemAndTheWidgetShowsIt)
@@ -224,9 +244,9 @@ TEST_F(ListViewTest, AHeaderClickSortsByThatColumnAndASecondClickReverses)
     EXPECT_EQ(log.columns, (std::vector<std::string>{"Name", "Name", "Kind"}));
     EXPECT_EQ(Captions(list)[0], "Banner.png");
     EXPECT_EQ(list->Items()->Item(1)->SubItems()->Get(1), "Program");
-    auto* tree = dynamic_cast<QTreeView*>(ViewOf(list));
-    EXPECT_EQ(tree->header()->sortIndicatorSection(), 2);
-    EXPECT_EQ(tree->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    auto* tree = dynamic_cast<QTableView*>(ViewOf(list));
+    EXPECT_EQ(tree->horizontalHeader()->sortIndicatorSection(), 2);
+    EXPECT_EQ(tree->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     // ColumnClick false: the header is no button.
     list->SetColumnClick(false);
     const auto before = Captions(list);
@@ -350,9 +370,7 @@ TEST_F(ListViewTest, AssistiveTechnologyReadsTheItems)
     list->SetItemIndex(1);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(ViewOf(list));
     ASSERT_NE(iface, nullptr);
-    EXPECT_TRUE(iface->role() == QAccessible::Tree || iface->role() == QAccessible::Table ||
-                iface->role() == QAccessible::List)
-        << iface->role();
+    EXPECT_EQ(iface->role(), QAccessible::Table);
     QAccessibleTableInterface* table = iface->tableInterface();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->rowCount(), 4);

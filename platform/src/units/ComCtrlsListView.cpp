@@ -1,4 +1,4 @@
-// The list view: one model over the items, shown by a tree view with a
+// The list view: one model over the items, shown by a table view with a
 // header in vsReport and by a list view in the other styles. Changing
 // between the two kinds of view makes the control's window anew.
 
@@ -17,7 +17,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyledItemDelegate>
-#include <QTreeView>
+#include <QScrollBar>
+#include <QTableView>
 
 #include <algorithm>
 #include <functional>
@@ -199,7 +200,7 @@ private:
 };
 
 // Draws an item as the toolkit does, then what the class library adds: the
-// selection kept to the caption unless RowSelect, grid lines, and a dotted
+// selection kept to the caption unless RowSelect, and a dotted
 // frame around the focused item while the view has the focus.
 class ItemDelegate : public QStyledItemDelegate {
 public:
@@ -217,13 +218,6 @@ public:
         MakeItemTextReadable(o);
         // Unfocused, the selection stays visible in the inactive colours.
         QStyledItemDelegate::paint(p, o, index);
-        if (report && view->GridLines()) {
-            p->save();
-            p->setPen(ToQColor(clBtnFace));
-            p->drawLine(o.rect.bottomLeft(), o.rect.bottomRight());
-            p->drawLine(o.rect.topRight(), o.rect.bottomRight());
-            p->restore();
-        }
         const QModelIndex current = host->currentIndex();
         const bool focusedItem = host->hasFocus() && current.isValid() && current.row() == index.row();
         if (focusedItem && (index.column() == 0 || (report && view->RowSelect()))) {
@@ -244,30 +238,68 @@ private:
     QAbstractItemView* host;
 };
 
-class ReportWidget : public ScrollAreaCarrier<QTreeView> {
+// A report is a table of rows: the keys move between rows, never between
+// the cells of a row, and Tab leaves for the next control.
+class ReportWidget : public ScrollAreaCarrier<QTableView> {
 public:
     ReportWidget()
     {
-        setRootIsDecorated(false);
-        setItemsExpandable(false);
-        setUniformRowHeights(true);
-        setAllColumnsShowFocus(true);
-        header()->setStretchLastSection(false);
-        header()->setSectionsMovable(false);
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        horizontalHeader()->setStretchLastSection(false);
+        horizontalHeader()->setSectionsMovable(false);
+        horizontalHeader()->setHighlightSections(false);
+        setWordWrap(false);
+        setTabKeyNavigation(false);
+        setCornerButtonEnabled(false);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    }
+
+    void ApplyRowHeight()
+    {
+        const int height = std::max(fontMetrics().height(), iconSize().height()) + 4;
+        verticalHeader()->setMinimumSectionSize(0);
+        verticalHeader()->setDefaultSectionSize(height);
     }
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const QModelIndex current = currentIndex();
+        const int rows = model()->rowCount();
+        if (rows == 0)
+            return {};
+        const int row = current.isValid() ? current.row() : 0;
+        switch (action) {
+        case MoveHome:
+            return model()->index(0, 0);
+        case MoveEnd:
+            return model()->index(rows - 1, 0);
+        case MoveLeft:
+        case MoveRight:
+            // Sideways the report scrolls; the item stays.
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() +
+                                            (action == MoveLeft ? -1 : 1) * horizontalScrollBar()->singleStep());
+            return current;
+        case MoveNext:
+        case MovePrevious:
+            return current;
+        default: {
+            QModelIndex next = ScrollAreaCarrier<QTableView>::moveCursor(action, modifiers);
+            return next.isValid() ? model()->index(next.row(), 0) : model()->index(row, 0);
+        }
+        }
+    }
     void focusInEvent(QFocusEvent* e) override
     {
-        ScrollAreaCarrier<QTreeView>::focusInEvent(e);
+        ScrollAreaCarrier<QTableView>::focusInEvent(e);
         viewport()->update();
     }
     void focusOutEvent(QFocusEvent* e) override
     {
-        ScrollAreaCarrier<QTreeView>::focusOutEvent(e);
+        ScrollAreaCarrier<QTableView>::focusOutEvent(e);
         viewport()->update();
     }
-    // Typing selects the next item starting with the letters, as the toolkit does.
 };
 
 class IconWidget : public ScrollAreaCarrier<QListView> {
@@ -545,7 +577,7 @@ void TListView::SetReadOnly(bool value)
 
 void TListView::SetGridLines(bool value)
 {
-    SetProperty<QAbstractItemView>(this, FGridLines, value, [](QAbstractItemView* v, bool) { v->viewport()->update(); });
+    SetProperty<QTableView>(this, FGridLines, value, &QTableView::setShowGrid);
 }
 
 void TListView::SetCheckboxes(bool value)
@@ -838,8 +870,8 @@ void TListView::HeaderClicked(int section)
         return;
     const bool descending = FSortColumn == section && !FSortDescending;
     RunGuarded([&] { SortByColumn(section, descending); });
-    if (auto* tree = dynamic_cast<QTreeView*>(ViewOf(this)))
-        tree->header()->setSortIndicator(section, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (auto* table = dynamic_cast<QTableView*>(ViewOf(this)))
+        table->horizontalHeader()->setSortIndicator(section, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TListView::ApplyStyle()
@@ -855,8 +887,11 @@ void TListView::ApplyStyle()
     const QSize iconSize = images ? QSize(images->Width(), images->Height())
                                   : (FViewStyle == vsIcon ? QSize(32, 32) : QSize(16, 16));
     v->setIconSize(iconSize);
-    if (auto* tree = dynamic_cast<QTreeView*>(v)) {
-        QHeaderView* header = tree->header();
+    if (auto* report = dynamic_cast<ReportWidget*>(v)) {
+        report->setShowGrid(FGridLines);
+        report->setGridStyle(Qt::SolidLine);
+        report->ApplyRowHeight();
+        QHeaderView* header = report->horizontalHeader();
         header->setVisible(FShowColumnHeaders);
         header->setSectionsClickable(FColumnClick);
         header->setSortIndicatorShown(FColumnClick && FSortColumn >= 0);
@@ -882,11 +917,11 @@ TControlPeer* TListView::CreatePeer()
     QAbstractItemView* view = nullptr;
     if (FViewStyle == vsReport) {
         auto* tree = new ReportWidget();
-        QObject::connect(tree->header(), &QHeaderView::sectionClicked, tree, [this](int section) {
+        QObject::connect(tree->horizontalHeader(), &QHeaderView::sectionClicked, tree, [this](int section) {
             if (!(ComponentState() & csDestroying))
                 HeaderClicked(section);
         });
-        QObject::connect(tree->header(), &QHeaderView::sectionResized, tree, [this](int section, int, int size) {
+        QObject::connect(tree->horizontalHeader(), &QHeaderView::sectionResized, tree, [this](int section, int, int size) {
             if (!FPushing && section < FColumns->Count())
                 FColumns->Items(section)->FWidth = size;
         });
