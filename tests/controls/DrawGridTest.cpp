@@ -101,11 +101,20 @@ TEST_F(DrawGridTest, EachCellPaintedRaisesOnDrawCellWithItsRectangleAndState)
         EXPECT_EQ(d.rect, grid->CellRect(col, row));
         const bool fixed = col == 0 || row == 0;
         EXPECT_EQ((d.state & gdFixed) != 0, fixed);
-        // The current cell (1, 1) of the focused grid.
+        // The current cell (1, 1) of the focused grid, the one selected.
         EXPECT_EQ((d.state & gdFocused) != 0, col == 1 && row == 1);
+        EXPECT_EQ((d.state & gdSelected) != 0, col == 1 && row == 1);
         // The brush has the cell's colour.
         EXPECT_EQ(ColorToRGB(d.brush), ColorToRGB(fixed ? grid->FixedColor() : grid->Color()));
     }
+    // A range chosen with Shift is selected, and drawn so.
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Repaint();
+    EXPECT_EQ(painter.drawn[std::make_pair(2, 2)].state, unsigned(gdSelected | gdFocused));
+    EXPECT_EQ(painter.drawn[std::make_pair(1, 2)].state, unsigned(gdSelected));
+    EXPECT_EQ(ColorToRGB(painter.drawn[std::make_pair(1, 2)].brush), ColorToRGB(clHighlight));
+    EXPECT_EQ(painter.drawn[std::make_pair(3, 2)].state, 0u);
     // Cells beyond the client area are not drawn.
     EXPECT_FALSE(painter.drawn.count({7, 1}));
     EXPECT_FALSE(painter.drawn.count({1, 11}));
@@ -209,6 +218,46 @@ TEST_F(DrawGridTest, ScrolledCellsLeaveTheViewAndTheFixedOnesStay)
     EXPECT_EQ(painter.drawn[std::make_pair(1, top)].rect, grid->CellRect(1, top));
     EXPECT_TRUE(painter.drawn[std::make_pair(1, 0)].state & gdFixed);
     EXPECT_TRUE(painter.drawn[std::make_pair(1, 10)].state & gdFocused);
+}
+
+std::vector<std::string>* gCaught = nullptr;
+
+// A handler that fails on one cell: the failure goes to the application's
+// error sink, and the other cells are still drawn.
+struct FailingPainter {
+    int drawn = 0;
+    void Draw(TObject*, int col, int row, TRect, TGridDrawState)
+    {
+        if (col == 2 && row == 2)
+            throw Exception("no paint for (2, 2)");
+        ++drawn;
+    }
+};
+
+TEST_F(DrawGridTest, AFailingHandlerReachesTheErrorSinkAndTheOtherCellsAreDrawn)
+{
+    ShowGrid();
+    FailingPainter failing;
+    grid->OnDrawCell = TDrawCellEvent::Bind<&FailingPainter::Draw>(&failing);
+    std::vector<std::string> caught;
+    gCaught = &caught;
+    SetExceptionSink([](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& error) {
+            gCaught->push_back(error.what());
+        }
+    });
+    WidgetOf(grid)->repaint();
+    for (QWidget* w : WidgetOf(grid)->findChildren<QWidget*>())
+        w->repaint();
+    ProcessEvents();
+    SetExceptionSink(nullptr);
+    gCaught = nullptr;
+    ASSERT_FALSE(caught.empty());
+    for (const std::string& what : caught)
+        EXPECT_EQ(what, "no paint for (2, 2)");
+    EXPECT_GT(failing.drawn, 20);
 }
 
 TEST_F(DrawGridTest, AssistiveTechnologyReadsATable)

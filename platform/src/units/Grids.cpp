@@ -176,8 +176,10 @@ public:
                 p->setClipping(false);
             }
         }
+        // The focused cell is in the selection too, drawn highlighted or not.
+        const bool selected = !fixed && (option.state & QStyle::State_Selected);
         const TGridDrawState state =
-            (highlighted ? gdSelected : 0u) | (focused ? gdFocused : 0u) | (fixed ? gdFixed : 0u);
+            (selected ? gdSelected : 0u) | (focused ? gdFocused : 0u) | (fixed ? gdFixed : 0u);
         GridDrawing::DrawCell(*grid, *p, index.column(), index.row(), cell, state, cellColour);
         if (g.DefaultDrawing() && focused && !(o & goRowSelect)) {
             QPen dots(ToQColor(clWindowText));
