@@ -307,6 +307,10 @@ private:
     void ItemsChanged();
     // Between BeginUpdate and EndUpdate the widget reads nothing.
     void HoldModel(bool hold);
+    // One item comes or goes at row: true if the widget was told, and then
+    // EndRows follows the change.
+    bool BeginRows(bool insert, int row);
+    void EndRows(bool insert);
     void ItemChanged(TListItem* item);
     void ColumnsChanged();
     void SelectionFromUser();
@@ -501,6 +505,10 @@ private:
     void NodesChanged();
     // Between BeginUpdate and EndUpdate the widget reads nothing.
     void HoldModel(bool hold);
+    // One node comes or goes at row under parent: true if the widget was
+    // told, and then EndRows follows the change.
+    bool BeginRows(bool insert, TTreeNode* parent, int row);
+    void EndRows(bool insert, TTreeNode* parent);
     void NodeChanged(TTreeNode* node);
     void NodeRemoving(TTreeNode* node);
     bool ChangeExpanded(TTreeNode* node, bool expand);

@@ -200,10 +200,23 @@ TEST_F(ListViewTest, CodeSelectsOneItemAndTheWidgetShowsIt)
     QAbstractItemView* v = ViewOf(list);
     EXPECT_TRUE(v->selectionModel()->isRowSelected(2, QModelIndex()));
     EXPECT_EQ(log.calls.back(), std::make_pair(std::string("app.exe"), true));
+    // Items added or deleted above it leave the selection with its item.
+    list->Items()->Insert(0)->SetCaption("first");
+    EXPECT_EQ(list->ItemIndex(), 3);
+    EXPECT_TRUE(v->selectionModel()->isRowSelected(3, QModelIndex()));
+    EXPECT_EQ(Shown(list, 0, 0), "first");
+    list->Items()->Delete(1);
+    EXPECT_EQ(list->Selected()->Caption(), "app.exe");
+    EXPECT_TRUE(v->selectionModel()->isRowSelected(2, QModelIndex()));
+    EXPECT_EQ(v->model()->rowCount(), 4);
+    list->Selected()->Delete();
+    EXPECT_EQ(list->Selected(), nullptr);
+    EXPECT_FALSE(v->selectionModel()->hasSelection());
+    list->SetItemIndex(0);
     list->SetSelected(nullptr);
     EXPECT_EQ(list->ItemIndex(), -1);
     EXPECT_FALSE(v->selectionModel()->hasSelection());
-    EXPECT_THROW(list->Items()->Item(4), EListError);
+    EXPECT_THROW(list->Items()->Item(3), EListError);
 }
 
 TEST_F(ListViewTest, MultiSelectTakesCtrlAndShiftClicks)

@@ -161,6 +161,13 @@ TEST_F(TreeViewTest, NodesAddedInCodeKeepTheirPlacesAndShow)
     items->Clear();
     EXPECT_EQ(items->Count(), 0);
     EXPECT_EQ(v->model()->rowCount(), 0);
+    // A node opened before it has children shows them open once it has.
+    TTreeNode* seeds = items->Add(nullptr, "Seeds");
+    seeds->Expand(false);
+    EXPECT_TRUE(seeds->Expanded());
+    items->AddChild(seeds, "Sunflower");
+    EXPECT_TRUE(v->isExpanded(IndexOf(tree, seeds)));
+    EXPECT_EQ(IndexOf(tree, seeds->Item(0)).data().toString(), "Sunflower");
 }
 
 TEST_F(TreeViewTest, ArrowsMoveTheSelectionAndRightAndLeftOpenAndClose)
@@ -263,9 +270,17 @@ TEST_F(TreeViewTest, DeletingTheSelectedNodeLeavesNoSelection)
     ShowTree();
     tree->SetSelected(pear);
     EXPECT_EQ(ViewOf(tree)->currentIndex(), IndexOf(tree, pear));
+    // A node added before it leaves the selection where it was.
+    log.lines.clear();
+    tree->Items()->AddChildFirst(fruit, "Cherry");
+    EXPECT_EQ(tree->Selected(), pear);
+    EXPECT_EQ(ViewOf(tree)->currentIndex(), IndexOf(tree, pear));
+    EXPECT_EQ(pear->Index(), 2);
+    EXPECT_TRUE(log.lines.empty());
     fruit->Delete();
     EXPECT_EQ(tree->Selected(), nullptr);
     EXPECT_EQ(tree->Items()->Count(), 3);
+    EXPECT_TRUE(log.lines.empty());
     // The widget draws what is left without reaching a deleted node.
     ViewOf(tree)->viewport()->repaint();
     EXPECT_EQ(ViewOf(tree)->model()->index(0, 0).data().toString(), "Vegetables");

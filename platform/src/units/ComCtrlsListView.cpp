@@ -187,6 +187,21 @@ public:
         endResetModel();
     }
 
+    void BeginRows(bool insert, const QModelIndex& parent, int row)
+    {
+        if (insert)
+            beginInsertRows(parent, row, row);
+        else
+            beginRemoveRows(parent, row, row);
+    }
+    void EndRows(bool insert)
+    {
+        if (insert)
+            endInsertRows();
+        else
+            endRemoveRows();
+    }
+
     void RowChanged(int row)
     {
         emit dataChanged(index(row, 0), index(row, columnCount({}) - 1));
@@ -458,9 +473,16 @@ TListItem* TListItems::Insert(int index)
 {
     if (index < 0 || index > Count())
         throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-    TListItem* item = FItems.insert(FItems.begin() + index, std::make_unique<TListItem>(this))->get();
-    FOwner->ItemsChanged();
-    return item;
+    auto item = std::make_unique<TListItem>(this);
+    TListItem* result = item.get();
+    // Sorted, the new item may not stay where it is put: the widget asks again.
+    const bool told = FOwner->SortType() == stNone && FOwner->BeginRows(true, index);
+    FItems.insert(FItems.begin() + index, std::move(item));
+    if (told)
+        FOwner->EndRows(true);
+    else
+        FOwner->ItemsChanged();
+    return result;
 }
 
 TListItem* TListItems::Item(int index) const
@@ -481,8 +503,12 @@ void TListItems::Delete(int index)
 {
     CheckIndex(index, Count());
     std::unique_ptr<TListItem> item = std::move(FItems[static_cast<size_t>(index)]);
+    const bool told = FOwner->BeginRows(false, index);
     FItems.erase(FItems.begin() + index);
-    FOwner->ItemsChanged();
+    if (told)
+        FOwner->EndRows(false);
+    else
+        FOwner->ItemsChanged();
 }
 
 void TListItems::Clear()
@@ -798,6 +824,26 @@ void TListView::HoldModel(bool hold)
 {
     if (ListModel* m = ModelOf(this))
         m->Hold(hold);
+}
+
+bool TListView::BeginRows(bool insert, int row)
+{
+    ListModel* m = ModelOf(this);
+    if (!m || FItems->FUpdateCount > 0)
+        return false;
+    // The selection follows the rows; nothing the user did.
+    FPushing = true;
+    m->BeginRows(insert, QModelIndex(), row);
+    return true;
+}
+
+void TListView::EndRows(bool insert)
+{
+    if (ListModel* m = ModelOf(this))
+        m->EndRows(insert);
+    FPushing = false;
+    if (!insert)
+        PushSelection();
 }
 
 void TListView::ItemChanged(TListItem* item)

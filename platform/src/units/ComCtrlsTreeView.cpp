@@ -134,6 +134,21 @@ public:
         endResetModel();
     }
 
+    void BeginRows(bool insert, const QModelIndex& parent, int row)
+    {
+        if (insert)
+            beginInsertRows(parent, row, row);
+        else
+            beginRemoveRows(parent, row, row);
+    }
+    void EndRows(bool insert)
+    {
+        if (insert)
+            endInsertRows();
+        else
+            endRemoveRows();
+    }
+
     void NodeChanged(const TTreeNode* node)
     {
         QModelIndex i = IndexOf(node);
@@ -406,8 +421,12 @@ TTreeNode* TTreeNodes::InsertAt(TTreeNode* parent, int index, const std::string&
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     auto node = std::make_unique<TTreeNode>(this, parent);
     node->FText = text;
+    const bool told = FOwner->BeginRows(true, parent, index);
     TTreeNode* result = siblings.insert(siblings.begin() + index, std::move(node))->get();
-    FOwner->NodesChanged();
+    if (told)
+        FOwner->EndRows(true, parent);
+    else
+        FOwner->NodesChanged();
     return result;
 }
 
@@ -481,11 +500,17 @@ void TTreeNodes::Delete(TTreeNode* node)
     if (!node || node->FOwner != this)
         return;
     FOwner->NodeRemoving(node);
-    auto& siblings = SiblingsOf(node->Parent());
+    TTreeNode* parent = node->Parent();
+    auto& siblings = SiblingsOf(parent);
     const int i = node->Index();
+    const bool told = FOwner->BeginRows(false, parent, i);
+    // Freed once the widget has let go of it.
     std::unique_ptr<TTreeNode> gone = std::move(siblings[static_cast<size_t>(i)]);
     siblings.erase(siblings.begin() + i);
-    FOwner->NodesChanged();
+    if (told)
+        FOwner->EndRows(false, parent);
+    else
+        FOwner->NodesChanged();
 }
 
 void TTreeNodes::Clear()
@@ -758,6 +783,30 @@ void TTreeView::HoldModel(bool hold)
 {
     if (NodeModel* m = ModelOf(this))
         m->Hold(hold);
+}
+
+bool TTreeView::BeginRows(bool insert, TTreeNode* parent, int row)
+{
+    NodeModel* m = ModelOf(this);
+    if (!m || FItems->FUpdateCount > 0)
+        return false;
+    // The current node follows the rows; nothing the user did.
+    FPushing = true;
+    m->BeginRows(insert, m->IndexOf(parent), row);
+    return true;
+}
+
+void TTreeView::EndRows(bool insert, TTreeNode* parent)
+{
+    NodeModel* m = ModelOf(this);
+    if (m)
+        m->EndRows(insert);
+    // A node that was open before it had children opens now that it has one.
+    if (TreeWidget* w = TreeOf(this); w && m && insert && parent && parent->FExpanded && parent->Count() == 1)
+        w->setExpanded(m->IndexOf(parent), true);
+    FPushing = false;
+    if (!insert)
+        PushSelection();
 }
 
 void TTreeView::NodeChanged(TTreeNode* node)
