@@ -323,7 +323,7 @@ TEST_F(ListViewTest, ADoubleClickOnAnItemRaisesOnDblClick)
     EXPECT_EQ(list->ItemIndex(), 1);
 }
 
-TEST_F(ListViewTest, CheckboxesTickWithTheMouseAndSpace)
+TEST_F(ListViewTest, CheckboxesTickWithSpaceAndFromCode)
 {
     ShowReport();
     list->SetCheckboxes(true);
@@ -441,6 +441,14 @@ int ChangesAlongTop(const QImage& image, const QRect& area)
     return changes;
 }
 
+int ChangesAlongLeft(const QImage& image, const QRect& area)
+{
+    int changes = 0;
+    for (int y = area.top() + 1; y <= area.bottom(); ++y)
+        changes += image.pixel(area.left(), y) != image.pixel(area.left(), y - 1) ? 1 : 0;
+    return changes;
+}
+
 TEST_F(ListViewTest, TheFocusedItemHasAFrameOnlyWhileTheListHasTheFocus)
 {
     ShowReport();
@@ -452,6 +460,11 @@ TEST_F(ListViewTest, TheFocusedItemHasAFrameOnlyWhileTheListHasTheFocus)
     const QImage focused = RenderAt(v, 1);
     EXPECT_GT(ChangesAlongTop(focused, row), row.width() / 4);
     EXPECT_LT(ChangesAlongTop(focused, below), 3);
+    // With RowSelect one frame goes round the whole row, not one a cell.
+    const QRect second = v->visualRect(v->model()->index(2, 1)).translated(v->viewport()->pos());
+    EXPECT_GT(ChangesAlongTop(focused, second), second.width() / 4);
+    EXPECT_GT(ChangesAlongLeft(focused, row), row.height() / 4);
+    EXPECT_LT(ChangesAlongLeft(focused, second), 3);
     auto* other = new TListView(form.get());
     other->SetBounds(10, 240, 100, 60);
     other->SetParent(form.get());

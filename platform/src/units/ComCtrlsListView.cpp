@@ -243,7 +243,17 @@ public:
             dots.setCosmetic(true);
             p->setPen(dots);
             p->setBrush(Qt::NoBrush);
-            p->drawRect(QRectF(o.rect).adjusted(0.5, 0.5, -0.5, -0.5));
+            const QRectF r = QRectF(o.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+            // A whole row has one frame: its cells draw their parts of it.
+            const bool row = report && view->RowSelect();
+            const bool first = index.column() == 0;
+            const bool last = !row || index.column() == index.model()->columnCount() - 1;
+            p->drawLine(r.topLeft(), r.topRight());
+            p->drawLine(r.bottomLeft(), r.bottomRight());
+            if (first)
+                p->drawLine(r.topLeft(), r.bottomLeft());
+            if (last)
+                p->drawLine(r.topRight(), r.bottomRight());
             p->restore();
         }
     }
