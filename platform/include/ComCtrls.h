@@ -256,6 +256,9 @@ public:
     void SetCheckboxes(bool value);
     bool ColumnClick() const { return FColumnClick; }
     void SetColumnClick(bool value);
+    // True: the selection shows only while the list has the focus.
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool value);
     // False: no header in vsReport.
     bool ShowColumnHeaders() const { return FShowColumnHeaders; }
     void SetShowColumnHeaders(bool value);
@@ -332,6 +335,7 @@ private:
     bool FCheckboxes = false;
     bool FColumnClick = true;
     bool FShowColumnHeaders = true;
+    bool FHideSelection = true;
     TSortType FSortType = stNone;
     TImageList* FSmallImages = nullptr;
     TImageList* FLargeImages = nullptr;

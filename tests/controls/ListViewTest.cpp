@@ -471,6 +471,24 @@ TEST_F(ListViewTest, TheFocusedItemHasAFrameOnlyWhileTheListHasTheFocus)
     other->SetFocus();
     ASSERT_TRUE(WaitUntil([other] { return other->Focused(); }));
     EXPECT_LT(ChangesAlongTop(RenderAt(v, 1), row), 3);
+    // HideSelection: unfocused, the selected row looks like the others.
+    const QRect third = v->visualRect(v->model()->index(3, 0)).translated(v->viewport()->pos());
+    auto highlighted = [&](const QImage& image, const QRect& area) {
+        const QColor highlight = v->palette().color(QPalette::Inactive, QPalette::Highlight);
+        int n = 0;
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += image.pixelColor(x, area.center().y()) == highlight ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(highlighted(RenderAt(v, 1), row), 0);
+    list->SetHideSelection(false);
+    EXPECT_GT(highlighted(RenderAt(v, 1), row), row.width() / 2);
+    EXPECT_EQ(highlighted(RenderAt(v, 1), third), 0);
+    // Without RowSelect only the caption is highlighted, not the sub-items.
+    list->SetRowSelect(false);
+    const QRect sub = v->visualRect(v->model()->index(2, 1)).translated(v->viewport()->pos());
+    EXPECT_GT(highlighted(RenderAt(v, 1), row), row.width() / 2);
+    EXPECT_EQ(highlighted(RenderAt(v, 1), sub), 0);
 }
 
 class ListViewPalette : public ListViewTest, public ::testing::WithParamInterface<bool> {

@@ -575,6 +575,7 @@ Registry::Registry()
               Bool<&TListView::SetCheckboxes>("Checkboxes"),
               Bool<&TListView::SetColumnClick>("ColumnClick"),
               Bool<&TListView::SetShowColumnHeaders>("ShowColumnHeaders"),
+              Bool<&TListView::SetHideSelection>("HideSelection"),
               Enum<&TListView::SetSortType>("SortType", kSortTypes),
               Reference<&TListView::SetSmallImages>("SmallImages"),
               Reference<&TListView::SetLargeImages>("LargeImages"),

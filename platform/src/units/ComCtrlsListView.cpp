@@ -229,6 +229,12 @@ public:
         const bool report = view->ViewStyle() == vsReport;
         if (report && !view->RowSelect() && index.column() > 0)
             o.state &= ~QStyle::State_Selected;
+        if (view->HideSelection() && !host->hasFocus())
+            o.state &= ~QStyle::State_Selected;
+        // The table paints a selected row's panel before the cell: a cell
+        // shown unselected covers it.
+        if ((option.state & QStyle::State_Selected) && !(o.state & QStyle::State_Selected))
+            p->fillRect(o.rect, o.palette.brush(host->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Base));
         o.state &= ~QStyle::State_HasFocus;
         MakeItemTextReadable(o);
         // Unfocused, the selection stays visible in the inactive colours.
@@ -626,6 +632,11 @@ void TListView::SetColumnClick(bool value)
 {
     if (StoreProperty(FColumnClick, value))
         ApplyStyle();
+}
+
+void TListView::SetHideSelection(bool value)
+{
+    SetProperty<QAbstractItemView>(this, FHideSelection, value, [](QAbstractItemView* v, bool) { v->viewport()->update(); });
 }
 
 void TListView::SetShowColumnHeaders(bool value)
