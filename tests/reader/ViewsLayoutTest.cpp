@@ -172,6 +172,11 @@ TEST(GridsLayout, ADrawGridIsReadAndAStringGridStaysOne)
     DefaultDrawing = False
     FixedCols = 0
     Options = [goFixedVertLine, goVertLine, goRowSelect]
+    ColWidths = (
+      20
+      90)
+    RowHeights = (
+      30)
   end
   object StringGrid1: TStringGrid
     ColCount = 4
@@ -186,7 +191,11 @@ end
     EXPECT_EQ(dynamic_cast<TStringGrid*>(draw), nullptr);
     EXPECT_EQ(LayoutClassName(draw), "TDrawGrid");
     EXPECT_EQ(draw->ColCount(), 3);
+    EXPECT_EQ(draw->ColWidths(0), 20);
+    EXPECT_EQ(draw->ColWidths(1), 90);
     EXPECT_EQ(draw->ColWidths(2), 40);
+    EXPECT_EQ(draw->RowHeights(0), 30);
+    EXPECT_EQ(draw->RowHeights(1), 24);
     EXPECT_FALSE(draw->DefaultDrawing());
     EXPECT_EQ(draw->FixedCols(), 0);
     EXPECT_EQ(draw->Options(), unsigned(goFixedVertLine | goVertLine | goRowSelect));
@@ -195,6 +204,36 @@ end
     EXPECT_EQ(LayoutClassName(strings), "TStringGrid");
     EXPECT_EQ(strings->ColCount(), 4);
     EXPECT_FALSE(strings->DefaultDrawing());
+}
+
+} // namespace
+
+namespace {
+
+TEST(GridsLayout, SizesBeyondTheCountsOrTheLimitAreRefused)
+{
+    struct Case {
+        const char* sizes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ColWidths = (10 20 30 40)", "property 'ColWidths' of G (TDrawGrid) has 4 sizes for 3 columns"},
+        {"ColWidths = (10 'x')", "property 'ColWidths' of G (TDrawGrid) expects an integer, found a string"},
+        {"RowHeights = 12", "property 'RowHeights' of G (TDrawGrid) expects a list of integers, found an integer"},
+        {"RowHeights = (10 20000)", "property 'RowHeights' of G (TDrawGrid) could not be set: Grid cell size too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizes);
+        const std::string layout =
+            std::string("object F: TForm\n  object G: TDrawGrid\n    ColCount = 3\n    ") + c.sizes + "\n  end\nend\n";
+        TForm form(nullptr);
+        try {
+            ReadFormLayout(layout, &form, TReadOptions{});
+            ADD_FAILURE() << "read " << c.sizes;
+        } catch (const EReadError& e) {
+            EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+        }
+    }
 }
 
 } // namespace

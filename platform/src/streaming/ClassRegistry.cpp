@@ -86,6 +86,33 @@ void RefuseItemData(TPersistent*, const Value& v, Reader& r, const PropertyInfo&
     r.Fail(v.pos, "is the items' binary form, which is not read (add the items in code)");
 }
 
+// A grid's ColWidths and RowHeights: a list of sizes, one a column (row) from
+// the first, written after the counts.
+template <bool Columns>
+void SetGridSizes(TPersistent* object, const Value& v, Reader& r, const PropertyInfo& p)
+{
+    if (v.kind != Value::Kind::List)
+        r.Fail(v.pos, std::string("expects a list of integers, found ") + formtext::KindName(v.kind));
+    auto* grid = dynamic_cast<TDrawGrid*>(object);
+    const int count = Columns ? grid->ColCount() : grid->RowCount();
+    if (static_cast<int>(v.list.size()) > count)
+        r.Fail(v.pos, "has " + std::to_string(v.list.size()) + " sizes for " + std::to_string(count) +
+                          (Columns ? " columns" : " rows"));
+    std::vector<int> sizes;
+    for (const Value& item : v.list)
+        sizes.push_back(ToInt(item, r, p));
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        try {
+            if (Columns)
+                grid->SetColWidths(static_cast<int>(i), sizes[i]);
+            else
+                grid->SetRowHeights(static_cast<int>(i), sizes[i]);
+        } catch (const Exception& e) {
+            r.Fail(v.list[i].pos, "could not be set: " + e.Message());
+        }
+    }
+}
+
 // ---- The registry ------------------------------------------------------------
 
 template <class C>
@@ -435,6 +462,8 @@ Registry::Registry()
               Color<&TDrawGrid::SetFixedColor>("FixedColor"),
               Enum<&TDrawGrid::SetScrollBars>("ScrollBars", kScrollStyles),
               Bool<&TDrawGrid::SetDefaultDrawing>("DefaultDrawing"),
+              Custom("ColWidths", &SetGridSizes<true>),
+              Custom("RowHeights", &SetGridSizes<false>),
               Event<&TDrawGrid::OnDrawCell>("OnDrawCell")},
                   controlShared),
              windowed));
