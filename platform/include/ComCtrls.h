@@ -89,6 +89,453 @@ private:
     bool FFlat = false;
 };
 
+// ---- List views and tree views ----------------------------------------------
+
+class TListView;
+class TListItems;
+class TListColumns;
+class TTreeView;
+class TTreeNodes;
+
+// How a list view lays out its items: large icons in rows, small icons in
+// rows, small icons in columns, or a table with a header (report).
+enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
+// stNone: items stay in the order they were added; stText: by caption, as
+// they are added or their captions change; stData and stBoth sort as stText
+// here (there is no OnCompare to compare Data with).
+enum TSortType { stNone, stData, stText, stBoth };
+
+// A column of a report view. Width in pixels (at least 0); Alignment of the
+// column's text: taLeftJustify, taRightJustify or taCenter. The first
+// column's text is always left-aligned, as the class library's list view has it.
+class TListColumn : public TPersistent {
+public:
+    explicit TListColumn(TListColumns* owner) : FOwner(owner) {}
+
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& value);
+    int Width() const { return FWidth; }
+    void SetWidth(int value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+    // Its place among the columns.
+    int Index() const;
+
+private:
+    friend class TListView;
+    TListColumns* FOwner;
+    std::string FCaption;
+    int FWidth = 50;
+    TAlignment FAlignment = taLeftJustify;
+};
+
+class TListColumns : public TPersistent {
+public:
+    explicit TListColumns(TListView* owner) : FOwner(owner) {}
+    ~TListColumns() override;
+
+    TListColumn* Add();
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // Raises EListError for an index outside 0 .. Count - 1.
+    TListColumn* Items(int index) const;
+    TListColumn* operator[](int index) const { return Items(index); }
+    void Delete(int index);
+    void Clear();
+    TListView* Owner() const { return FOwner; }
+
+private:
+    friend class TListColumn;
+    TListView* FOwner;
+    std::vector<std::unique_ptr<TListColumn>> FItems;
+};
+
+class TListItem : public TPersistent {
+public:
+    explicit TListItem(TListItems* owner);
+    ~TListItem() override;
+
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& value);
+    // The texts of the columns after the first, in order.
+    TStrings* SubItems() const { return FSubItems.get(); }
+    void SetSubItems(const TStrings* value);
+    // -1: no image.
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int value);
+    // The tick of its check box (shown when the list view has Checkboxes).
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool value);
+    bool Selected() const { return FSelected; }
+    void SetSelected(bool value);
+    // The program's own pointer; never touched by the list view.
+    void* Data() const { return FData; }
+    void SetData(void* value) { FData = value; }
+    // Its place among the items (display order).
+    int Index() const;
+    TListView* ListView() const;
+    void Delete();
+
+private:
+    friend class TListView;
+    friend class TListItems;
+    void SubItemsChanged();
+
+    TListItems* FOwner;
+    std::string FCaption;
+    std::unique_ptr<TStrings> FSubItems;
+    int FImageIndex = -1;
+    bool FChecked = false;
+    bool FSelected = false;
+    void* FData = nullptr;
+};
+
+class TListItems : public TPersistent {
+public:
+    explicit TListItems(TListView* owner) : FOwner(owner) {}
+    ~TListItems() override;
+
+    // A new item at the end (or where SortType puts it).
+    TListItem* Add();
+    TListItem* Insert(int index);
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // Raises EListError for an index outside 0 .. Count - 1.
+    TListItem* Item(int index) const;
+    TListItem* operator[](int index) const { return Item(index); }
+    int IndexOf(const TListItem* item) const;
+    void Delete(int index);
+    void Clear();
+    // Between the two the view is not redrawn for each change.
+    void BeginUpdate();
+    void EndUpdate();
+    TListView* Owner() const { return FOwner; }
+
+private:
+    friend class TListView;
+    friend class TListItem;
+    TListView* FOwner;
+    std::vector<std::unique_ptr<TListItem>> FItems;
+    int FUpdateCount = 0;
+};
+
+using TLVSelectItemEvent = TMethod<void(TObject* Sender, TListItem* Item, bool Selected)>;
+using TLVColumnClickEvent = TMethod<void(TObject* Sender, TListColumn* Column)>;
+// What changed in an item: its caption, its image, or its state (selected, checked).
+enum TItemChange { ctText, ctImage, ctState };
+using TLVChangeEvent = TMethod<void(TObject* Sender, TListItem* Item, TItemChange Change)>;
+
+// A list of items, each a caption with an image, shown in one of four
+// styles. In vsReport the columns make a header; each item shows its
+// caption in the first column and its SubItems in the next ones.
+//
+// Sorting: a click on a column header (ColumnClick true, the default)
+// raises OnColumnClick, then sorts the items by that column's text,
+// ignoring case; a second click on the same column sorts the other way.
+// The items' order (Items[i]) is the order shown.
+class TListView : public TWinControl {
+public:
+    explicit TListView(TComponent* AOwner);
+    ~TListView() override;
+
+    TViewStyle ViewStyle() const { return FViewStyle; }
+    void SetViewStyle(TViewStyle value);
+    TListColumns* Columns() const { return FColumns.get(); }
+    TListItems* Items() const { return FItems.get(); }
+    // The selection covers the whole row in vsReport, not only the caption.
+    bool RowSelect() const { return FRowSelect; }
+    void SetRowSelect(bool value);
+    // Ctrl and Shift with a click or an arrow select more than one item.
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool value);
+    // False: F2 or a click on the selected item's caption edits it.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    // Lines between the rows and columns of a report.
+    bool GridLines() const { return FGridLines; }
+    void SetGridLines(bool value);
+    bool Checkboxes() const { return FCheckboxes; }
+    void SetCheckboxes(bool value);
+    bool ColumnClick() const { return FColumnClick; }
+    void SetColumnClick(bool value);
+    // True: the selection shows only while the list has the focus.
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool value);
+    // False: no header in vsReport.
+    bool ShowColumnHeaders() const { return FShowColumnHeaders; }
+    void SetShowColumnHeaders(bool value);
+    TSortType SortType() const { return FSortType; }
+    void SetSortType(TSortType value);
+    // Not owned. vsIcon draws from LargeImages, the other styles from SmallImages.
+    TImageList* SmallImages() const { return FSmallImages; }
+    void SetSmallImages(TImageList* value);
+    TImageList* LargeImages() const { return FLargeImages; }
+    void SetLargeImages(TImageList* value);
+
+    // The first selected item, or null; setting it selects only that item
+    // (null clears the selection).
+    TListItem* Selected() const;
+    void SetSelected(TListItem* item);
+    int SelCount() const;
+    // The index of Selected, or -1.
+    int ItemIndex() const;
+    void SetItemIndex(int value);
+    // The item with the keyboard focus, or null.
+    TListItem* ItemFocused() const;
+    // Sorts the items by caption, ignoring case.
+    void AlphaSort();
+    // Sorts by a column's text: 0 the caption, k the sub-item k - 1.
+    void SortByColumn(int column, bool descending);
+
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // Raised for each item whose selection changed, by the user or by code.
+    TLVSelectItemEvent OnSelectItem;
+    TLVColumnClickEvent OnColumnClick;
+    // An item's caption, image, selection or check changed, by the user or by code.
+    TLVChangeEvent OnChange;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+
+private:
+    friend class TListItems;
+    friend class TListItem;
+    friend class TListColumns;
+    friend class TListColumn;
+    struct Impl;
+
+    // The items or columns changed: the widget asks again.
+    void ItemsChanged();
+    // Between BeginUpdate and EndUpdate the widget reads nothing.
+    void HoldModel(bool hold);
+    // One item comes or goes at row: true if the widget was told, and then
+    // EndRows follows the change.
+    bool BeginRows(bool insert, int row);
+    void EndRows(bool insert);
+    void ItemChanged(TListItem* item);
+    void ColumnsChanged();
+    void SelectionFromUser();
+    void SelectItem(TListItem* item, bool selected, bool raise);
+    void PushSelection();
+    void ImageListChange(TObject* Sender);
+    void ApplyStyle();
+    void HeaderClicked(int section);
+    void SortIfNeeded();
+    void Reorder(int column, bool descending);
+
+    std::unique_ptr<TListColumns> FColumns;
+    std::unique_ptr<TListItems> FItems;
+    TViewStyle FViewStyle = vsIcon;
+    bool FRowSelect = false;
+    bool FMultiSelect = false;
+    bool FReadOnly = false;
+    bool FGridLines = false;
+    bool FCheckboxes = false;
+    bool FColumnClick = true;
+    bool FShowColumnHeaders = true;
+    bool FHideSelection = true;
+    TSortType FSortType = stNone;
+    TImageList* FSmallImages = nullptr;
+    TImageList* FLargeImages = nullptr;
+    std::unique_ptr<TChangeLink> FImageChangeLink;
+    int FSortColumn = -1;
+    bool FSortDescending = false;
+    bool FPushing = false;
+};
+
+// A node of a tree view: a text with an image, and the nodes under it.
+class TTreeNode : public TPersistent {
+public:
+    TTreeNode(TTreeNodes* owner, TTreeNode* parent);
+    ~TTreeNode() override;
+
+    const std::string& Text() const { return FText; }
+    void SetText(const std::string& value);
+    // -1: no image. SelectedIndex is the image while the node is selected.
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int value);
+    int SelectedIndex() const { return FSelectedIndex; }
+    void SetSelectedIndex(int value);
+    // The program's own pointer; never touched by the tree view.
+    void* Data() const { return FData; }
+    void SetData(void* value) { FData = value; }
+    // Null for a node at the top.
+    TTreeNode* Parent() const { return FParent; }
+    int Count() const { return static_cast<int>(FChildren.size()); }
+    // Raises EListError for an index outside 0 .. Count - 1.
+    TTreeNode* Item(int index) const;
+    TTreeNode* operator[](int index) const { return Item(index); }
+    // Its place among its siblings.
+    int Index() const;
+    // How many nodes lie above it (0 at the top).
+    int Level() const;
+    // Expanding a node with no children changes nothing a user sees, but the
+    // node remembers it.
+    bool Expanded() const { return FExpanded; }
+    void SetExpanded(bool value);
+    void Expand(bool recurse);
+    void Collapse(bool recurse);
+    // Whether it shows an expand button: it has children, or HasChildren
+    // was set true (for children added when it is first expanded).
+    bool HasChildren() const { return FHasChildren || !FChildren.empty(); }
+    void SetHasChildren(bool value);
+    bool Selected() const;
+    void SetSelected(bool value);
+    TTreeNode* GetFirstChild() const { return FChildren.empty() ? nullptr : FChildren.front().get(); }
+    TTreeNode* GetNextSibling() const;
+    TTreeNode* GetPrevSibling() const;
+    TTreeNodes* Owner() const { return FOwner; }
+    TTreeView* TreeView() const;
+    // Deletes the node and the nodes under it.
+    void Delete();
+    void DeleteChildren();
+
+private:
+    friend class TTreeNodes;
+    friend class TTreeView;
+    TTreeNodes* FOwner;
+    TTreeNode* FParent;
+    std::vector<std::unique_ptr<TTreeNode>> FChildren;
+    std::string FText;
+    int FImageIndex = -1;
+    int FSelectedIndex = -1;
+    void* FData = nullptr;
+    bool FExpanded = false;
+    bool FHasChildren = false;
+};
+
+class TTreeNodes : public TPersistent {
+public:
+    explicit TTreeNodes(TTreeView* owner) : FOwner(owner) {}
+    ~TTreeNodes() override;
+
+    // A node after the last sibling of sibling (at the top if sibling is null).
+    TTreeNode* Add(TTreeNode* sibling, const std::string& text);
+    // A node before the first sibling of sibling (at the top if sibling is null).
+    TTreeNode* AddFirst(TTreeNode* sibling, const std::string& text);
+    // A node after the last child of parent (at the top if parent is null).
+    TTreeNode* AddChild(TTreeNode* parent, const std::string& text);
+    TTreeNode* AddChildFirst(TTreeNode* parent, const std::string& text);
+    // A node just before node, among its siblings.
+    TTreeNode* Insert(TTreeNode* node, const std::string& text);
+    // Every node, counted in the order shown fully expanded.
+    int Count() const;
+    // The node at that place in the same order; EListError outside it.
+    TTreeNode* Item(int index) const;
+    TTreeNode* operator[](int index) const { return Item(index); }
+    TTreeNode* GetFirstNode() const { return FRoots.empty() ? nullptr : FRoots.front().get(); }
+    void Delete(TTreeNode* node);
+    void Clear();
+    void BeginUpdate();
+    void EndUpdate();
+    TTreeView* Owner() const { return FOwner; }
+
+private:
+    friend class TTreeNode;
+    friend class TTreeView;
+    TTreeNode* InsertAt(TTreeNode* parent, int index, const std::string& text);
+    std::vector<std::unique_ptr<TTreeNode>>& SiblingsOf(TTreeNode* parent);
+
+    TTreeView* FOwner;
+    std::vector<std::unique_ptr<TTreeNode>> FRoots;
+    int FUpdateCount = 0;
+};
+
+using TTVChangedEvent = TMethod<void(TObject* Sender, TTreeNode* Node)>;
+using TTVExpandingEvent = TMethod<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
+using TTVCollapsingEvent = TMethod<void(TObject* Sender, TTreeNode* Node, bool& AllowCollapse)>;
+using TTVExpandedEvent = TMethod<void(TObject* Sender, TTreeNode* Node)>;
+using TTVEditedEvent = TMethod<void(TObject* Sender, TTreeNode* Node, std::string& S)>;
+
+// A tree of nodes, each a text with an image. The arrows move the
+// selection, Right expands a node (or goes to its first child), Left
+// collapses it (or goes to its parent); a click on a node's button, a
+// double click on the node, '+' and '-' expand and collapse it.
+class TTreeView : public TWinControl {
+public:
+    explicit TTreeView(TComponent* AOwner);
+    ~TTreeView() override;
+
+    TTreeNodes* Items() const { return FItems.get(); }
+    // Not owned.
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* value);
+    bool ShowLines() const { return FShowLines; }
+    void SetShowLines(bool value);
+    // Lines and buttons for the nodes at the top too.
+    bool ShowRoot() const { return FShowRoot; }
+    void SetShowRoot(bool value);
+    bool ShowButtons() const { return FShowButtons; }
+    void SetShowButtons(bool value);
+    // False: F2 or a click on the selected node edits its text.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool value);
+
+    TTreeNode* Selected() const { return FSelected; }
+    void SetSelected(TTreeNode* node);
+
+    void FullExpand();
+    void FullCollapse();
+
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // The selection moved (by the user or by code) to Node (null: none).
+    TTVChangedEvent OnChange;
+    // Before a node opens or closes (by the user or by code); clearing the
+    // flag keeps it as it is.
+    TTVExpandingEvent OnExpanding;
+    TTVCollapsingEvent OnCollapsing;
+    TTVExpandedEvent OnExpanded;
+    TTVExpandedEvent OnCollapsed;
+    // The user finished editing a node's text; S is the new text, which the
+    // handler may change.
+    TTVEditedEvent OnEdited;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+
+private:
+    friend class TTreeNode;
+    friend class TTreeNodes;
+    struct Impl;
+
+    void NodesChanged();
+    // Between BeginUpdate and EndUpdate the widget reads nothing.
+    void HoldModel(bool hold);
+    // One node comes or goes at row under parent: true if the widget was
+    // told, and then EndRows follows the change.
+    bool BeginRows(bool insert, TTreeNode* parent, int row);
+    void EndRows(bool insert, TTreeNode* parent);
+    void NodeChanged(TTreeNode* node);
+    void NodeRemoving(TTreeNode* node);
+    bool ChangeExpanded(TTreeNode* node, bool expand);
+    void SelectionFromUser(TTreeNode* node);
+    void ExpansionFromUser(TTreeNode* node, bool expand);
+    void PushExpanded();
+    void PushSelection();
+    void ImageListChange(TObject* Sender);
+    void ApplyDecorations();
+    void EditedFromUser(TTreeNode* node, const std::string& text);
+
+    std::unique_ptr<TTreeNodes> FItems;
+    TImageList* FImages = nullptr;
+    std::unique_ptr<TChangeLink> FImageChangeLink;
+    bool FShowLines = true;
+    bool FShowRoot = true;
+    bool FShowButtons = true;
+    bool FReadOnly = false;
+    bool FHideSelection = true;
+    TTreeNode* FSelected = nullptr;
+    bool FPushing = false;
+};
+
 // ---- Pages, tabs and the status bar ---------------------------------------
 
 class TPageControl;

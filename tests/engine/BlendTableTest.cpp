@@ -29,6 +29,7 @@
 #include <Spin.h>
 #include <StdCtrls.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -613,6 +614,110 @@ TWinControl* MakeBitBtn(TForm* form, TRect bounds)
     return ::testing::AssertionSuccess();
 }
 
+// The screen point at the centre of an item view's row.
+TPoint ItemPoint(const TControl* control, const QModelIndex& index)
+{
+    auto* view = dynamic_cast<QAbstractItemView*>(WidgetOf(control));
+    const QPoint p = view->viewport()->mapToGlobal(view->visualRect(index).center());
+    return TPoint{p.x(), p.y()};
+}
+
+TWinControl* MakeListView(TForm* form, TRect bounds)
+{
+    auto* list = Place(new TListView(form), form, bounds);
+    list->SetName("ListView1");
+    list->SetViewStyle(vsReport);
+    list->SetRowSelect(true);
+    list->Columns()->Add()->SetCaption("Name");
+    list->Columns()->Add()->SetCaption("Size");
+    for (const char* name : {"one", "two", "three"}) {
+        TListItem* item = list->Items()->Add();
+        item->SetCaption(name);
+        item->SubItems()->Add("1");
+    }
+    return list;
+}
+
+// A click on the second item selects it; Down selects the third.
+::testing::AssertionResult ProbeListView(TWinControl* control, BlendInput& input)
+{
+    auto* list = static_cast<TListView*>(control);
+    auto* view = dynamic_cast<QAbstractItemView*>(WidgetOf(list));
+    input.Click(ItemPoint(list, view->model()->index(1, 0)));
+    if (list->ItemIndex() != 1)
+        return ::testing::AssertionFailure() << "clicked the second item, ItemIndex is " << list->ItemIndex();
+    input.Key(Qt::Key_Down);
+    if (list->ItemIndex() != 2)
+        return ::testing::AssertionFailure() << "Down from the second item gave ItemIndex " << list->ItemIndex();
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeTreeView(TForm* form, TRect bounds)
+{
+    auto* tree = Place(new TTreeView(form), form, bounds);
+    tree->SetName("TreeView1");
+    TTreeNode* top = tree->Items()->Add(nullptr, "Top");
+    tree->Items()->AddChild(top, "Child");
+    tree->Items()->Add(top, "Second");
+    return tree;
+}
+
+// A click on the second node selects it; Up selects the first, Right opens it.
+::testing::AssertionResult ProbeTreeView(TWinControl* control, BlendInput& input)
+{
+    auto* tree = static_cast<TTreeView*>(control);
+    auto* view = dynamic_cast<QAbstractItemView*>(WidgetOf(tree));
+    TTreeNode* top = tree->Items()->GetFirstNode();
+    input.Click(ItemPoint(tree, view->model()->index(1, 0)));
+    if (tree->Selected() != top->GetNextSibling())
+        return ::testing::AssertionFailure() << "clicked the second node, the selection is "
+                                             << (tree->Selected() ? tree->Selected()->Text() : "none");
+    input.Key(Qt::Key_Up);
+    input.Key(Qt::Key_Right);
+    if (tree->Selected() != top || !top->Expanded())
+        return ::testing::AssertionFailure() << "Up and Right did not select and open the first node";
+    return ::testing::AssertionSuccess();
+}
+
+// Paints the draw grid's cells in a checker of two colours.
+struct CheckerCells {
+    TDrawGrid* grid = nullptr;
+    void Draw(TObject*, int col, int row, TRect rect, TGridDrawState)
+    {
+        grid->Canvas()->Brush()->SetColor((col + row) % 2 ? clTeal : clYellow);
+        grid->Canvas()->FillRect(rect);
+    }
+};
+
+TWinControl* MakeDrawGrid(TForm* form, TRect bounds)
+{
+    auto* grid = Place(new TDrawGrid(form), form, bounds);
+    grid->SetName("DrawGrid1");
+    grid->SetColCount(6);
+    grid->SetRowCount(6);
+    grid->SetDefaultColWidth(30);
+    grid->SetDefaultRowHeight(18);
+    static CheckerCells checker;
+    checker.grid = grid;
+    grid->OnDrawCell = TDrawCellEvent::Bind<&CheckerCells::Draw>(&checker);
+    return grid;
+}
+
+// A click on a cell makes it the current one; Down moves one row on.
+::testing::AssertionResult ProbeDrawGrid(TWinControl* control, BlendInput& input)
+{
+    auto* grid = static_cast<TDrawGrid*>(control);
+    const TRect cell = grid->CellRect(2, 2);
+    input.ClickIn(grid, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    if (grid->Col() != 2 || grid->Row() != 2)
+        return ::testing::AssertionFailure() << "clicked cell (2, 2), the current cell is (" << grid->Col() << ", "
+                                             << grid->Row() << ")";
+    input.Key(Qt::Key_Down);
+    if (grid->Col() != 2 || grid->Row() != 3)
+        return ::testing::AssertionFailure() << "Down from (2, 2) gave (" << grid->Col() << ", " << grid->Row() << ")";
+    return ::testing::AssertionSuccess();
+}
+
 // The edit family: a click gives the edit the focus, and what is typed lands in it.
 TWinControl* MakeEdit(TForm* form, TRect bounds)
 {
@@ -721,6 +826,9 @@ const std::vector<BlendRow>& Rows()
         {"TRadioGroup", MakeRadioGroup, ProbeRadioGroup},
         {"TButton", MakeButton, ProbePushButton},
         {"TBitBtn", MakeBitBtn, ProbePushButton},
+        {"TListView", MakeListView, ProbeListView},
+        {"TTreeView", MakeTreeView, ProbeTreeView},
+        {"TDrawGrid", MakeDrawGrid, ProbeDrawGrid},
         {"TEdit", MakeEdit, ProbeEdit},
         {"TMaskEdit", MakeMaskEdit, ProbeMaskEdit},
         {"TLabeledEdit", MakeLabeledEdit, ProbeEdit},

@@ -91,6 +91,39 @@ double ToReal(const Value& v, Reader& r, const PropertyInfo&)
     r.Fail(v.pos, std::string("expects a number, found ") + formtext::KindName(v.kind));
 }
 
+// Items.ItemData, Items.NodeData: the designer's binary form of the items.
+void RefuseItemData(TPersistent*, const Value& v, Reader& r, const PropertyInfo&)
+{
+    r.Fail(v.pos, "is the items' binary form, which is not read (add the items in code)");
+}
+
+// A grid's ColWidths and RowHeights: a list of sizes, one a column (row) from
+// the first, written after the counts.
+template <bool Columns>
+void SetGridSizes(TPersistent* object, const Value& v, Reader& r, const PropertyInfo& p)
+{
+    if (v.kind != Value::Kind::List)
+        r.Fail(v.pos, std::string("expects a list of integers, found ") + formtext::KindName(v.kind));
+    auto* grid = dynamic_cast<TDrawGrid*>(object);
+    const int count = Columns ? grid->ColCount() : grid->RowCount();
+    if (static_cast<int>(v.list.size()) > count)
+        r.Fail(v.pos, "has " + std::to_string(v.list.size()) + " sizes for " + std::to_string(count) +
+                          (Columns ? " columns" : " rows"));
+    std::vector<int> sizes;
+    for (const Value& item : v.list)
+        sizes.push_back(ToInt(item, r, p));
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        try {
+            if (Columns)
+                grid->SetColWidths(static_cast<int>(i), sizes[i]);
+            else
+                grid->SetRowHeights(static_cast<int>(i), sizes[i]);
+        } catch (const Exception& e) {
+            r.Fail(v.list[i].pos, "could not be set: " + e.Message());
+        }
+    }
+}
+
 // ---- The registry ------------------------------------------------------------
 
 template <class C>
@@ -427,19 +460,25 @@ Registry::Registry()
               Enum<&TStaticText::SetBorderStyle>("BorderStyle", kStaticBorderStyles)},
                   controlShared),
              windowed));
-    Component<TStringGrid>("TStringGrid", winControl,
+    // Grids: a string grid is a draw grid that keeps its cells' texts.
+    const ClassInfo& drawGrid = Component<TDrawGrid>("TDrawGrid", winControl,
         with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
-              Int<&TStringGrid::SetColCount>("ColCount"),
-              Int<&TStringGrid::SetRowCount>("RowCount"),
-              Int<&TStringGrid::SetFixedCols>("FixedCols"),
-              Int<&TStringGrid::SetFixedRows>("FixedRows"),
-              Int<&TStringGrid::SetDefaultColWidth>("DefaultColWidth"),
-              Int<&TStringGrid::SetDefaultRowHeight>("DefaultRowHeight"),
-              SetOf<&TStringGrid::SetOptions>("Options", kGridOptions),
-              Color<&TStringGrid::SetFixedColor>("FixedColor"),
-              Enum<&TStringGrid::SetScrollBars>("ScrollBars", kScrollStyles)},
+              Int<&TDrawGrid::SetColCount>("ColCount"),
+              Int<&TDrawGrid::SetRowCount>("RowCount"),
+              Int<&TDrawGrid::SetFixedCols>("FixedCols"),
+              Int<&TDrawGrid::SetFixedRows>("FixedRows"),
+              Int<&TDrawGrid::SetDefaultColWidth>("DefaultColWidth"),
+              Int<&TDrawGrid::SetDefaultRowHeight>("DefaultRowHeight"),
+              SetOf<&TDrawGrid::SetOptions>("Options", kGridOptions),
+              Color<&TDrawGrid::SetFixedColor>("FixedColor"),
+              Enum<&TDrawGrid::SetScrollBars>("ScrollBars", kScrollStyles),
+              Bool<&TDrawGrid::SetDefaultDrawing>("DefaultDrawing"),
+              Custom("ColWidths", &SetGridSizes<true>),
+              Custom("RowHeights", &SetGridSizes<false>),
+              Event<&TDrawGrid::OnDrawCell>("OnDrawCell")},
                   controlShared),
              windowed));
+    Component<TStringGrid>("TStringGrid", drawGrid, {});
 
     // Buttons. Glyph.Data is a bitmap's own data: a 32-bit length and the BMP stream.
     static constexpr Ident kBitBtnKinds[] = {
@@ -543,6 +582,63 @@ Registry::Registry()
               Reference<&TToolBar::SetImages>("Images"),
               Bool<&TToolBar::SetShowCaptions>("ShowCaptions"),
               Bool<&TToolBar::SetFlat>("Flat")},
+                  controlShared),
+             windowed));
+    // List views and tree views. A list view's Columns are a collection; the
+    // binary forms of Items.ItemData and Items.NodeData (the items as the
+    // designer stores them) are not read: a strict read fails on them, a
+    // tolerant one skips them with a note. Items are added in code.
+    static constexpr Ident kViewStyles[] = {{"vsIcon", vsIcon}, {"vsSmallIcon", vsSmallIcon}, {"vsList", vsList},
+                                            {"vsReport", vsReport}};
+    static constexpr Ident kSortTypes[] = {{"stNone", stNone}, {"stData", stData}, {"stText", stText}, {"stBoth", stBoth}};
+    const ClassInfo& listColumn = Abstract<TListColumn>("TListColumn", nullptr,
+        {
+            String<&TListColumn::SetCaption>("Caption"),
+            Int<&TListColumn::SetWidth>("Width"),
+            Enum<&TListColumn::SetAlignment>("Alignment", kAlignments),
+            // The designer's bookkeeping of column sizing; no effect here.
+            StreamOnly<ToInt>("MinWidth"),
+            StreamOnly<ToInt>("MaxWidth"),
+            StreamOnly<ToBool>("AutoSize"),
+        });
+    const ClassInfo& listItems = Abstract<TListItems>("TListItems", nullptr, {Custom("ItemData", &RefuseItemData)});
+    const ClassInfo& treeNodes = Abstract<TTreeNodes>("TTreeNodes", nullptr, {Custom("NodeData", &RefuseItemData)});
+    Component<TListView>("TListView", winControl,
+        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+              Enum<&TListView::SetViewStyle>("ViewStyle", kViewStyles),
+              CollectionOf<&TListView::Columns>("Columns", listColumn),
+              Object<&TListView::Items>("Items", listItems),
+              Bool<&TListView::SetRowSelect>("RowSelect"),
+              Bool<&TListView::SetMultiSelect>("MultiSelect"),
+              Bool<&TListView::SetReadOnly>("ReadOnly"),
+              Bool<&TListView::SetGridLines>("GridLines"),
+              Bool<&TListView::SetCheckboxes>("Checkboxes"),
+              Bool<&TListView::SetColumnClick>("ColumnClick"),
+              Bool<&TListView::SetShowColumnHeaders>("ShowColumnHeaders"),
+              Bool<&TListView::SetHideSelection>("HideSelection"),
+              Enum<&TListView::SetSortType>("SortType", kSortTypes),
+              Reference<&TListView::SetSmallImages>("SmallImages"),
+              Reference<&TListView::SetLargeImages>("LargeImages"),
+              Event<&TListView::OnSelectItem>("OnSelectItem"),
+              Event<&TListView::OnColumnClick>("OnColumnClick"),
+              Event<&TListView::OnChange>("OnChange")},
+                  controlShared),
+             windowed));
+    Component<TTreeView>("TTreeView", winControl,
+        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+              Object<&TTreeView::Items>("Items", treeNodes),
+              Reference<&TTreeView::SetImages>("Images"),
+              Bool<&TTreeView::SetShowLines>("ShowLines"),
+              Bool<&TTreeView::SetShowRoot>("ShowRoot"),
+              Bool<&TTreeView::SetShowButtons>("ShowButtons"),
+              Bool<&TTreeView::SetReadOnly>("ReadOnly"),
+              Bool<&TTreeView::SetHideSelection>("HideSelection"),
+              Event<&TTreeView::OnChange>("OnChange"),
+              Event<&TTreeView::OnExpanding>("OnExpanding"),
+              Event<&TTreeView::OnCollapsing>("OnCollapsing"),
+              Event<&TTreeView::OnExpanded>("OnExpanded"),
+              Event<&TTreeView::OnCollapsed>("OnCollapsed"),
+              Event<&TTreeView::OnEdited>("OnEdited")},
                   controlShared),
              windowed));
     Component<TToolButton>("TToolButton", control,
