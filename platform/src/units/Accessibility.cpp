@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 
+#include "ListsPrivate.h"
 #include "Peer.h"
 
 #include <ComCtrls.h>
@@ -58,6 +59,8 @@ QAccessible::Role RoleOf(const QWidget* widget, const TControl* control)
         return QAccessible::Pane;
     if (dynamic_cast<const TImage*>(control))
         return QAccessible::Graphic;
+    if (dynamic_cast<const TSplitter*>(control))
+        return QAccessible::Splitter;
     return QAccessible::Client;
 }
 
@@ -159,6 +162,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     // (text, table, value); only the plain ones the class library paints
     // itself are described here.
     TControl* control = ControlOf(widget);
+    if (QAccessibleInterface* combo = control ? ComboBoxAccessible(widget, control) : nullptr)
+        return combo;
     if (!control || className != QLatin1String("QWidget"))
         return nullptr;
     return new TControlAccessible(widget, RoleOf(widget, control));

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QAbstractItemModel;
+class QAccessibleInterface;
 class QColor;
 class QPainter;
 class QRect;
@@ -72,3 +73,9 @@ private:
 void SetFieldColours(QWidget* widget, TColor colour, TColor fontColour);
 // The dotted frame of the item or text with the keyboard focus.
 void DrawFocusFrame(QPainter& painter, const QRect& rect, const QColor& colour);
+
+// The accessibility of a combo box: a combo box named as every control is
+// (the toolkit's own names it by its text on this platform), its text as its
+// value, the open list as its child, and actions that open and close the
+// list. Null for any other widget.
+QAccessibleInterface* ComboBoxAccessible(QWidget* widget, TControl* control);

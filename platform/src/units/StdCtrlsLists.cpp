@@ -14,15 +14,19 @@
 #include <StdCtrls.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +75,9 @@ void SetFieldColours(QWidget* widget, TColor colour, TColor fontColour)
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Base, base);
         palette.setColor(group, QPalette::Text, text);
+        // A pick-only combo box draws its box as a button, in the field's colours.
+        palette.setColor(group, QPalette::Button, base);
+        palette.setColor(group, QPalette::ButtonText, text);
         palette.setColor(group, QPalette::Highlight, highlight);
         palette.setColor(group, QPalette::HighlightedText, highlighted);
     }
@@ -596,6 +603,8 @@ public:
     ComboBoxWidget()
     {
         setInsertPolicy(QComboBox::NoInsert);
+        // The open list is a list, not a menu, whatever the style.
+        setItemDelegate(new QStyledItemDelegate(this));
         // Adding items to an empty box picks none of them, as the class library's does.
         setPlaceholderText(QStringLiteral(" "));
     }
@@ -619,6 +628,16 @@ public:
         if (onDropDown)
             onDropDown();
         Carrier<QComboBox>::showPopup();
+        // It drops down below the box (above it where the screen ends), as
+        // the class library's does, rather than over it as some styles put it.
+        QWidget* popup = view()->window();
+        if (!popup->isVisible() || popup == window())
+            return;
+        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+        QPoint at = mapToGlobal(QPoint(0, height()));
+        if (screen.isValid() && at.y() + popup->height() > screen.bottom() + 1)
+            at = mapToGlobal(QPoint(0, -popup->height()));
+        popup->move(at);
     }
 
     void hidePopup() override
@@ -650,6 +669,91 @@ protected:
 };
 
 ComboBoxWidget* ComboOf(const TComboBox* combo) { return dynamic_cast<ComboBoxWidget*>(WidgetOf(combo)); }
+
+// The limit on what the user types. Text set by code may be longer (as the
+// window system's edit box has it), so the edit box's own limit, which cuts
+// any text, is not used: an edit is refused only if it makes a text longer
+// than the limit longer still.
+class LengthLimit : public QValidator {
+public:
+    LengthLimit(QLineEdit* edit, int length) : QValidator(edit), FLength(length), FBefore(edit->text().size())
+    {
+        // Every text the box takes, typed or set by code, is what the next edit starts from.
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { FBefore = text.size(); });
+    }
+
+    State validate(QString& input, int&) const override
+    {
+        if (FLength <= 0 || input.size() <= FLength || input.size() <= FBefore)
+            return Acceptable;
+        return Invalid;
+    }
+
+private:
+    int FLength;
+    qsizetype FBefore;
+};
+
+void ApplyMaxLength(QComboBox* combo, int length)
+{
+    if (QLineEdit* edit = combo->lineEdit()) {
+        delete edit->validator();
+        edit->setValidator(length > 0 ? new LengthLimit(edit, length) : nullptr);
+    }
+}
+
+class ComboAccessible : public QAccessibleWidget {
+public:
+    explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return Combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = Combo()->view()->isVisible();
+        state.collapsed = !state.expanded;
+        state.editable = Combo()->isEditable();
+        return state;
+    }
+
+    // The list, whether it is open or not.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(Combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == Combo()->view() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name == showMenuAction() || name == pressAction()) {
+            if (Combo()->view()->isVisible())
+                Combo()->hidePopup();
+            else
+                Combo()->showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+};
 
 } // namespace
 
@@ -766,10 +870,7 @@ void TComboBox::SetMaxLength(int value)
 {
     if (value < 0)
         throw ERangeError("MaxLength must not be below 0 (was " + std::to_string(value) + ")");
-    SetProperty<QComboBox>(this, FMaxLength, value, [](QComboBox* combo, int length) {
-        if (QLineEdit* edit = combo->lineEdit())
-            edit->setMaxLength(length > 0 ? length : 32767);
-    });
+    SetProperty<QComboBox>(this, FMaxLength, value, &ApplyMaxLength);
 }
 
 bool TComboBox::DroppedDown() const
@@ -808,7 +909,7 @@ void TComboBox::ApplyStyle()
     FPushing = true;
     combo->setEditable(editable);
     if (QLineEdit* edit = combo->lineEdit()) {
-        edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+        ApplyMaxLength(combo, FMaxLength);
         // Typed text stays as typed: no completion from the items.
         combo->setCompleter(nullptr);
         combo->connections.push_back(QObject::connect(edit, &QLineEdit::textEdited, combo, [this] {
@@ -882,4 +983,12 @@ void TComboBox::ColorChanged()
         SetFieldColours(combo, Color(), Font()->Color());
         SetFieldColours(combo->view(), Color(), Font()->Color());
     }
+}
+
+QAccessibleInterface* ComboBoxAccessible(QWidget* widget, TControl* control)
+{
+    if (!dynamic_cast<TComboBox*>(control))
+        return nullptr;
+    auto* combo = dynamic_cast<ComboBoxWidget*>(widget);
+    return combo ? new ComboAccessible(combo) : nullptr;
 }
