@@ -355,9 +355,9 @@ private:
 using TBorderStyle = TFormBorderStyle;
 
 // A container whose children may lie beyond its client area: its scroll
-// bars then show, and scroll the children. A child's Left and Top stay where
-// the layout put it against the content's top-left corner, whatever the
-// scroll position; its ClientOrigin follows what is shown.
+// bars then show, and scroll the children. Scrolling moves the children, as
+// the window system scrolls a window: a child's Left and Top are where it
+// lies against the client area now, and change as the box scrolls.
 class TScrollBox : public TWinControl {
 public:
     explicit TScrollBox(TComponent* AOwner);
@@ -384,9 +384,9 @@ protected:
 
 private:
     friend class TControlScrollBar;
-    // How far the children reach, one way.
+    // How far the children reach, one way, from the content's start.
     int ContentExtent(bool horizontal) const;
-    // Sizes the content to the range and puts the bars' positions on it.
+    // Puts the range on the bars and the bars where the positions say.
     void UpdateScrollRange();
 
     std::unique_ptr<TControlScrollBar> FHorzScrollBar;

@@ -1,6 +1,7 @@
-// The scroll box, over QScrollArea: the children's widgets go in the area's
-// content widget, which is as large as the children reach (and at least as
-// large as what is shown), so the area's bars scroll them.
+// The scroll box, over QScrollArea: its children's widgets lie in the area's
+// viewport, and scrolling moves them there as the window system scrolls a
+// window, so each child's Left and Top follow what is shown (the toolkit
+// reports the moves, and each child stores its new place).
 
 #include "ClientEdge.h"
 #include "Peer.h"
@@ -17,44 +18,35 @@
 
 namespace {
 
-// The content: tells the box when a child comes, goes, moves or changes size.
-class ScrollContent : public QWidget {
+// Tells the box when a child of the viewport comes, goes, moves or changes size.
+class ChildWatcher : public QObject {
 public:
-    ScrollContent() { setAutoFillBackground(false); }
-
-    std::function<void()> onChildrenChanged;
+    std::function<void()> changed;
 
 protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved) {
-            auto* child = static_cast<QChildEvent*>(e)->child();
-            if (child->isWidgetType()) {
-                if (e->type() == QEvent::ChildAdded)
-                    child->installEventFilter(this);
-                Changed();
-            }
-        }
-        return QWidget::event(e);
-    }
-
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         switch (e->type()) {
+        case QEvent::ChildAdded:
+            if (auto* child = static_cast<QChildEvent*>(e)->child(); child->isWidgetType())
+                child->installEventFilter(this);
+            Changed();
+            break;
+        case QEvent::ChildRemoved:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide: Changed(); break;
         default: break;
         }
-        return QWidget::eventFilter(watched, e);
+        return QObject::eventFilter(watched, e);
     }
 
 private:
     void Changed()
     {
-        if (onChildrenChanged)
-            onChildrenChanged();
+        if (changed)
+            changed();
     }
 };
 
@@ -62,36 +54,28 @@ class ScrollBoxWidget : public ScrollAreaCarrier<QScrollArea> {
 public:
     ScrollBoxWidget()
     {
-        content = new ScrollContent();
-        setWidget(content);
-        setWidgetResizable(false);
+        viewport()->installEventFilter(&watcher);
     }
 
     ~ScrollBoxWidget() override
     {
-        content->onChildrenChanged = nullptr;
-        onViewportResized = nullptr;
-        onScrolled = nullptr;
+        watcher.changed = nullptr;
+        onResized = nullptr;
     }
 
-    ScrollContent* content;
-    std::function<void()> onViewportResized;
-    std::function<void()> onScrolled;
+    ChildWatcher watcher;
+    std::function<void()> onResized;
 
 protected:
     void resizeEvent(QResizeEvent* e) override
     {
         ScrollAreaCarrier<QScrollArea>::resizeEvent(e);
-        if (onViewportResized)
-            onViewportResized();
+        if (onResized)
+            onResized();
     }
 
-    void scrollContentsBy(int dx, int dy) override
-    {
-        ScrollAreaCarrier<QScrollArea>::scrollContentsBy(dx, dy);
-        if (onScrolled)
-            onScrolled();
-    }
+    // The children move with what is shown (the area has no content widget of its own).
+    void scrollContentsBy(int dx, int dy) override { viewport()->scroll(dx, dy); }
 };
 
 ScrollBoxWidget* BoxOf(const TScrollBox* box) { return dynamic_cast<ScrollBoxWidget*>(WidgetOf(box)); }
@@ -227,6 +211,8 @@ int TScrollBox::ClientHeight() const
 
 int TScrollBox::ContentExtent(bool horizontal) const
 {
+    // The children lie where they are shown: the content starts Position before them.
+    const int position = horizontal ? FHorzScrollBar->Position() : FVertScrollBar->Position();
     int extent = 0;
     for (int i = 0; i < ControlCount(); ++i) {
         const TControl* c = Controls(i);
@@ -236,7 +222,7 @@ int TScrollBox::ContentExtent(bool horizontal) const
         if (c->Align() == alClient || (horizontal ? (c->Align() == alTop || c->Align() == alBottom)
                                                   : (c->Align() == alLeft || c->Align() == alRight)))
             continue;
-        extent = std::max(extent, horizontal ? c->Left() + c->Width() : c->Top() + c->Height());
+        extent = std::max(extent, position + (horizontal ? c->Left() + c->Width() : c->Top() + c->Height()));
     }
     return extent;
 }
@@ -249,50 +235,64 @@ void TScrollBox::UpdateScrollRange()
     FUpdating = true;
     w->setHorizontalScrollBarPolicy(FHorzScrollBar->Visible() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     w->setVerticalScrollBarPolicy(FVertScrollBar->Visible() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    const int horz = FHorzScrollBar->Visible() ? FHorzScrollBar->Range() : 0;
+    const int vert = FVertScrollBar->Visible() ? FVertScrollBar->Range() : 0;
     // The bars take room from the viewport, and the room they leave decides
-    // whether the other is needed: two rounds settle it.
-    for (int round = 0; round < 2; ++round) {
-        const QSize shown = w->maximumViewportSize();
-        const int barWidth = w->verticalScrollBar()->sizeHint().width();
-        const int barHeight = w->horizontalScrollBar()->sizeHint().height();
-        const int horz = FHorzScrollBar->Visible() ? FHorzScrollBar->Range() : 0;
-        const int vert = FVertScrollBar->Visible() ? FVertScrollBar->Range() : 0;
-        bool needH = horz > shown.width();
-        bool needV = vert > shown.height();
-        if (needH && !needV)
-            needV = vert > shown.height() - barHeight;
-        if (needV && !needH)
-            needH = horz > shown.width() - barWidth;
-        const int width = shown.width() - (needV ? barWidth : 0);
-        const int height = shown.height() - (needH ? barHeight : 0);
-        w->content->resize(std::max(horz, width), std::max(vert, height));
-    }
-    w->horizontalScrollBar()->setSingleStep(FHorzScrollBar->Increment());
-    w->verticalScrollBar()->setSingleStep(FVertScrollBar->Increment());
+    // whether the other is needed.
+    const QSize shown = w->maximumViewportSize();
+    const int barWidth = w->verticalScrollBar()->sizeHint().width();
+    const int barHeight = w->horizontalScrollBar()->sizeHint().height();
+    bool needH = horz > shown.width();
+    bool needV = vert > shown.height();
+    if (needH && !needV)
+        needV = vert > shown.height() - barHeight;
+    if (needV && !needH)
+        needH = horz > shown.width() - barWidth;
+    const int width = shown.width() - (needV ? barWidth : 0);
+    const int height = shown.height() - (needH ? barHeight : 0);
+    QScrollBar* h = w->horizontalScrollBar();
+    QScrollBar* v = w->verticalScrollBar();
+    h->setRange(0, std::max(0, horz - width));
+    h->setPageStep(std::max(1, width));
+    h->setSingleStep(FHorzScrollBar->Increment());
+    v->setRange(0, std::max(0, vert - height));
+    v->setPageStep(std::max(1, height));
+    v->setSingleStep(FVertScrollBar->Increment());
     FUpdating = false;
 }
 
 void TScrollBox::ScrollInView(TControl* control)
 {
     ScrollBoxWidget* w = BoxOf(this);
-    QWidget* target = WidgetOf(control);
-    if (w && target && w->content->isAncestorOf(target))
-        w->ensureWidgetVisible(target, 0, 0);
+    if (!w || !control || control == this)
+        return;
+    TPoint origin = control->ClientOrigin();
+    const TPoint client = ClientOrigin();
+    const int left = origin.X - client.X, top = origin.Y - client.Y;
+    const auto bring = [](QScrollBar* bar, int start, int size, int shown) {
+        if (start < 0)
+            bar->setValue(bar->value() + start);
+        else if (start + size > shown)
+            bar->setValue(bar->value() + std::min(start, start + size - shown));
+    };
+    bring(w->horizontalScrollBar(), left, control->Width(), ClientWidth());
+    bring(w->verticalScrollBar(), top, control->Height(), ClientHeight());
 }
 
 TControlPeer* TScrollBox::CreatePeer()
 {
     auto* box = new ScrollBoxWidget();
-    box->content->onChildrenChanged = [this] { UpdateScrollRange(); };
-    box->onViewportResized = [this] { UpdateScrollRange(); };
-    box->onScrolled = [this, box] {
-        if (!(ComponentState() & csDestroying)) {
-            FHorzScrollBar->FPosition = box->horizontalScrollBar()->value();
-            FVertScrollBar->FPosition = box->verticalScrollBar()->value();
-        }
-    };
-    // Children go in the content, so that they scroll with it.
-    return new TControlPeer(this, box, box->content);
+    box->watcher.changed = [this] { UpdateScrollRange(); };
+    box->onResized = [this] { UpdateScrollRange(); };
+    QObject::connect(box->horizontalScrollBar(), &QScrollBar::valueChanged, box, [this](int value) {
+        if (!(ComponentState() & csDestroying))
+            FHorzScrollBar->FPosition = value;
+    });
+    QObject::connect(box->verticalScrollBar(), &QScrollBar::valueChanged, box, [this](int value) {
+        if (!(ComponentState() & csDestroying))
+            FVertScrollBar->FPosition = value;
+    });
+    return new TControlPeer(this, box, box->viewport());
 }
 
 void TScrollBox::SyncPeer()
@@ -302,7 +302,8 @@ void TScrollBox::SyncPeer()
     if (!w)
         return;
     ApplyFrame(w, FBorderStyle);
+    // A new window starts at the content's start, its children where the layout put them.
+    FHorzScrollBar->FPosition = 0;
+    FVertScrollBar->FPosition = 0;
     UpdateScrollRange();
-    w->horizontalScrollBar()->setValue(FHorzScrollBar->FPosition);
-    w->verticalScrollBar()->setValue(FVertScrollBar->FPosition);
 }
