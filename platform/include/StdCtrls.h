@@ -218,6 +218,9 @@ public:
     // by the mouse or the keyboard; not when code sets ItemIndex.
     TNotifyEvent OnDblClick;
 
+    // A layout gives ItemIndex before Items: it is applied once both are read.
+    void Loaded() override;
+
 protected:
     TControlPeer* CreatePeer() override;
     void SyncPeer() override;
@@ -239,6 +242,8 @@ private:
     // Only while there is no widget; the widget holds them otherwise.
     int FPendingIndex = -1;
     std::vector<bool> FPendingSelected;
+    // ItemIndex as a layout gave it, until Loaded; -2 for none.
+    int FLoadedIndex = -2;
     bool FPushing = false;
 };
 
@@ -286,6 +291,9 @@ public:
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
 
+    // A layout gives ItemIndex and Text before Items: they are applied once all are read.
+    void Loaded() override;
+
 protected:
     TControlPeer* CreatePeer() override;
     void SyncPeer() override;
@@ -310,5 +318,9 @@ private:
     // Only while there is no widget; the widget holds them otherwise.
     int FPendingIndex = -1;
     std::string FPendingText;
+    // ItemIndex and Text as a layout gave them, until Loaded; -2 for none.
+    int FLoadedIndex = -2;
+    std::string FLoadedText;
+    bool FTextLoaded = false;
     bool FPushing = false;
 };

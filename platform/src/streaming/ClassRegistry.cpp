@@ -349,6 +349,90 @@ Registry::Registry()
               Enum<&TStringGrid::SetScrollBars>("ScrollBars", kScrollStyles)},
              windowed));
 
+    // Lists, the scroll box and the splitter. Items.Strings fill the lists;
+    // ItemIndex and Text come before Items in a layout and are applied in
+    // Loaded. The combo box's item height is the font's here: read and not kept.
+    static constexpr Ident kComboBoxStyles[] = {{"csDropDown", csDropDown}, {"csSimple", csSimple},
+                                                {"csDropDownList", csDropDownList},
+                                                {"csOwnerDrawFixed", csOwnerDrawFixed},
+                                                {"csOwnerDrawVariable", csOwnerDrawVariable}};
+    static constexpr Ident kColorBoxStyles[] = {
+        {"cbStandardColors", cbStandardColors}, {"cbExtendedColors", cbExtendedColors},
+        {"cbSystemColors", cbSystemColors},     {"cbIncludeNone", cbIncludeNone},
+        {"cbIncludeDefault", cbIncludeDefault}, {"cbCustomColor", cbCustomColor},
+        {"cbPrettyNames", cbPrettyNames}};
+    static constexpr Ident kScrollBoxBorderStyles[] = {{"bsNone", bsNone}, {"bsSingle", bsSingle}};
+    static constexpr Ident kResizeStyles[] = {{"rsNone", rsNone}, {"rsLine", rsLine}, {"rsUpdate", rsUpdate},
+                                              {"rsPattern", rsPattern}};
+    const std::vector<PropertyInfo> keys = {
+        Event<&TWinControl::OnKeyDown>("OnKeyDown"),
+        Event<&TWinControl::OnKeyPress>("OnKeyPress"),
+        Event<&TWinControl::OnKeyUp>("OnKeyUp"),
+    };
+    Component<TListBox>("TListBox", winControl,
+        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+                   showHint, Int<&TListBox::SetColumns>("Columns"),
+                   Bool<&TListBox::SetExtendedSelect>("ExtendedSelect"),
+                   Int<&TListBox::SetItemHeight>("ItemHeight"),
+                   Int<&TListBox::SetItemIndex>("ItemIndex"),
+                   Object<&TListBox::Items>("Items", strings),
+                   Bool<&TListBox::SetMultiSelect>("MultiSelect"),
+                   Bool<&TListBox::SetSorted>("Sorted"),
+                   Event<&TListBox::OnDblClick>("OnDblClick")},
+                  windowed),
+             keys));
+    const std::vector<PropertyInfo> comboShared = {
+        align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+        Int<&TComboBox::SetDropDownCount>("DropDownCount"),
+        StreamOnly<ToInt>("ItemHeight"),
+        Event<&TComboBox::OnChange>("OnChange"),
+        Event<&TComboBox::OnSelect>("OnSelect"),
+        Event<&TComboBox::OnDropDown>("OnDropDown"),
+        Event<&TComboBox::OnCloseUp>("OnCloseUp"),
+    };
+    const ClassInfo& comboBox = Component<TComboBox>("TComboBox", winControl,
+        with(with(with(comboShared,
+                       {Enum<&TComboBox::SetStyle>("Style", kComboBoxStyles),
+                        Int<&TComboBox::SetItemIndex>("ItemIndex"),
+                        Object<&TComboBox::Items>("Items", strings),
+                        Int<&TComboBox::SetMaxLength>("MaxLength"),
+                        Bool<&TComboBox::SetSorted>("Sorted"),
+                        String<&TComboBox::SetText>("Text")}),
+                  windowed),
+             keys));
+    // Its Style is a set of the colours listed; its items are made from it.
+    Component<TColorBox>("TColorBox", comboBox,
+        {SetOf<&TColorBox::SetStyle>("Style", kColorBoxStyles),
+         Color<&TColorBox::SetSelected>("Selected"),
+         Color<&TColorBox::SetDefaultColorColor>("DefaultColorColor"),
+         Color<&TColorBox::SetNoneColorColor>("NoneColorColor")});
+    // A scroll bar's Position in a layout is where the designer left it; the
+    // window starts at the content's start, so it is read and not kept.
+    const ClassInfo& controlScrollBar = Abstract<TControlScrollBar>("TControlScrollBar", nullptr,
+        {
+            Int<&TControlScrollBar::SetIncrement>("Increment"),
+            StreamOnly<ToInt>("Position"),
+            Int<&TControlScrollBar::SetRange>("Range"),
+            Bool<&TControlScrollBar::SetVisible>("Visible"),
+        });
+    Component<TScrollBox>("TScrollBox", winControl,
+        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+              Bool<&TScrollBox::SetAutoScroll>("AutoScroll"),
+              Enum<&TScrollBox::SetBorderStyle>("BorderStyle", kScrollBoxBorderStyles),
+              Object<&TScrollBox::HorzScrollBar>("HorzScrollBar", controlScrollBar),
+              Object<&TScrollBox::VertScrollBar>("VertScrollBar", controlScrollBar)},
+             windowed));
+    // The pointer follows Align; a layout's Cursor for it is read and not kept.
+    PropertyInfo splitterCursor = StreamOnly<ToEnum>("Cursor");
+    splitterCursor.idents = kCursors;
+    Component<TSplitter>("TSplitter", control,
+        {align, color, parentColor, visible, hint, showHint, splitterCursor,
+         Bool<&TSplitter::SetAutoSnap>("AutoSnap"),
+         Bool<&TSplitter::SetBeveled>("Beveled"),
+         Int<&TSplitter::SetMinSize>("MinSize"),
+         Enum<&TSplitter::SetResizeStyle>("ResizeStyle", kResizeStyles),
+         Event<&TSplitter::OnMoved>("OnMoved")});
+
     // Toolbars: the controls nested in a toolbar are its buttons and other
     // children; its Images name an image list anywhere in the form.
     Component<TToolBar>("TToolBar", winControl,

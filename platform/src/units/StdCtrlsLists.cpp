@@ -366,6 +366,10 @@ int TListBox::ItemIndex() const
 
 void TListBox::SetItemIndex(int value)
 {
+    if (ComponentState() & (csLoading | csReading)) {
+        FLoadedIndex = value;
+        return;
+    }
     if (value < -1 || value >= FItems->Count())
         throw EListError("List index out of bounds (" + std::to_string(value) + ")");
     ListBoxWidget* list = ListOf(this);
@@ -387,6 +391,15 @@ void TListBox::SetItemIndex(int value)
         list->scrollToItem(list->item(value));
     }
     FPushing = false;
+}
+
+void TListBox::Loaded()
+{
+    TWinControl::Loaded();
+    const int index = FLoadedIndex;
+    FLoadedIndex = -2;
+    if (index >= -1 && index < FItems->Count())
+        SetItemIndex(index);
 }
 
 void TListBox::SetSorted(bool value)
@@ -797,6 +810,10 @@ int TComboBox::ItemIndex() const
 
 void TComboBox::SetItemIndex(int value)
 {
+    if (ComponentState() & (csLoading | csReading)) {
+        FLoadedIndex = value;
+        return;
+    }
     if (value < -1 || value >= FItems->Count())
         throw EListError("List index out of bounds (" + std::to_string(value) + ")");
     ComboBoxWidget* combo = ComboOf(this);
@@ -819,6 +836,11 @@ std::string TComboBox::Text() const
 
 void TComboBox::SetText(const std::string& text)
 {
+    if (ComponentState() & (csLoading | csReading)) {
+        FLoadedText = text;
+        FTextLoaded = true;
+        return;
+    }
     const bool pickOnly = FStyle == csDropDownList || FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable;
     int match = -1;
     for (int i = 0; i < FItems->Count() && match < 0; ++i)
@@ -840,6 +862,20 @@ void TComboBox::SetText(const std::string& text)
         combo->setCurrentIndex(match);
     combo->setEditText(QString::fromStdString(text));
     FPushing = false;
+}
+
+void TComboBox::Loaded()
+{
+    TWinControl::Loaded();
+    const int index = FLoadedIndex;
+    FLoadedIndex = -2;
+    if (index >= -1 && index < FItems->Count())
+        SetItemIndex(index);
+    // An edit box's text stands as written; a pick-only box's picks its item.
+    if (FTextLoaded && (index < 0 || FStyle == csDropDown || FStyle == csSimple))
+        SetText(FLoadedText);
+    FTextLoaded = false;
+    FLoadedText.clear();
 }
 
 void TComboBox::SetSorted(bool value)
