@@ -131,6 +131,8 @@ TEST_F(ComboBoxTest, TypingChangesTheTextKeyByKeyWithinMaxLength)
 {
     combo->SetMaxLength(4);
     ASSERT_TRUE(ShowActive());
+    // Another editable style keeps one OnChange a key.
+    combo->SetStyle(csSimple);
     ASSERT_TRUE(FocusCombo());
     Type(QStringLiteral("Betamax"));
     EXPECT_EQ(combo->Text(), "Beta");

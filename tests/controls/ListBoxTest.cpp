@@ -226,6 +226,30 @@ TEST_F(ListBoxTest, MultiSelectPicksSeveralItems)
     EXPECT_THROW(list->Selected(3), EListError);
 }
 
+TEST_F(ListBoxTest, ColumnsRunTheItemsDownAndAcross)
+{
+    for (int i = 0; i < 20; ++i)
+        list->Items()->Add("item " + std::to_string(i));
+    list->SetColumns(2);
+    ASSERT_TRUE(ShowActive());
+    QListWidget* w = ListWidgetOf(list);
+    const int perColumn = w->viewport()->height() / list->ItemHeight();
+    ASSERT_GT(perColumn, 1);
+    const QRect first = w->visualItemRect(w->item(0));
+    const QRect below = w->visualItemRect(w->item(1));
+    const QRect across = w->visualItemRect(w->item(perColumn));
+    EXPECT_EQ(below.left(), first.left());
+    EXPECT_EQ(below.top(), first.top() + list->ItemHeight());
+    EXPECT_EQ(across.top(), first.top()) << "the next column starts at the top";
+    EXPECT_EQ(across.left(), first.left() + w->viewport()->width() / 2) << "two columns share the width";
+    // The keys move down a column and on into the next.
+    list->SetFocus();
+    ASSERT_TRUE(WaitUntil([this] { return list->Focused(); }));
+    list->SetItemIndex(perColumn - 1);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(list->ItemIndex(), perColumn);
+}
+
 TEST_F(ListBoxTest, TheItemWithTheFocusHasADottedFrame)
 {
     Fill({"first", "second", "third"});

@@ -634,6 +634,7 @@ public:
         for (const QMetaObject::Connection& c : connections)
             QObject::disconnect(c);
         connections.clear();
+        QObject::disconnect(editConnection);
     }
 
     void showPopup() override
@@ -662,6 +663,8 @@ public:
     }
 
     std::vector<QMetaObject::Connection> connections;
+    // The edit box's, made again whenever the box becomes editable.
+    QMetaObject::Connection editConnection;
     std::function<void(ComboBoxWidget*)> onGoing;
     std::function<void()> onDropDown;
     std::function<void()> onCloseUp;
@@ -948,10 +951,11 @@ void TComboBox::ApplyStyle()
         ApplyMaxLength(combo, FMaxLength);
         // Typed text stays as typed: no completion from the items.
         combo->setCompleter(nullptr);
-        combo->connections.push_back(QObject::connect(edit, &QLineEdit::textEdited, combo, [this] {
+        QObject::disconnect(combo->editConnection);
+        combo->editConnection = QObject::connect(edit, &QLineEdit::textEdited, combo, [this] {
             if (!FPushing && !(ComponentState() & csDestroying))
                 RaiseEvent(OnChange, this);
-        }));
+        });
         if (combo->currentIndex() < 0)
             edit->setText(QString::fromStdString(text));
     }
