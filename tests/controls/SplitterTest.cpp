@@ -8,6 +8,8 @@
 #include <ExtCtrls.h>
 
 #include <QAccessible>
+#include <QImage>
+#include <QtMath>
 
 namespace {
 
@@ -181,4 +183,32 @@ TEST_F(SplitterTest, ABeveledSplitterDrawsARaisedEdge)
     EXPECT_EQ(PixelAt(grab, form.get(), TPoint{origin.X, centre.Y}), colour(clBtnHighlight));
     EXPECT_EQ(PixelAt(grab, form.get(), TPoint{origin.X + 5, centre.Y}), colour(clBtnShadow));
     EXPECT_EQ(PixelAt(grab, form.get(), TPoint{origin.X + 2, centre.Y}), colour(clBtnFace));
+}
+
+TEST_F(SplitterTest, TheBevelIsWholeAtEveryPixelRatio)
+{
+    Build(alLeft);
+    splitter->SetWidth(6);
+    splitter->SetBeveled(true);
+    ASSERT_TRUE(ShowActive());
+    QWidget* w = WidgetOf(splitter);
+    const auto colour = [](TColor c) {
+        const TColor rgb = ColorToRGB(c);
+        return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    };
+    for (qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        QImage image(qCeil(w->width() * ratio), qCeil(w->height() * ratio), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::magenta);
+        w->render(&image);
+        const int y = image.height() / 2;
+        const int unit = qFloor(ratio);
+        // Every device pixel of the first unit is light, of the last unit dark, between them the face.
+        for (int x = 0; x < unit; ++x)
+            EXPECT_EQ(image.pixelColor(x, y), colour(clBtnHighlight)) << "device column " << x;
+        for (int x = image.width() - unit; x < image.width(); ++x)
+            EXPECT_EQ(image.pixelColor(x, y), colour(clBtnShadow)) << "device column " << x;
+        EXPECT_EQ(image.pixelColor(image.width() / 2, y), colour(clBtnFace));
+    }
 }

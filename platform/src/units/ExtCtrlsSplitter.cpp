@@ -87,19 +87,14 @@ protected:
         Carrier<QWidget>::paintEvent(e);
         if (!beveled)
             return;
-        // A raised edge along the bar: light on the near side, dark on the far one.
+        // A raised edge along the bar: light on the near side, dark on the far
+        // one, each a strip one unit wide, whole at any pixel ratio.
         QPainter painter(this);
         const QRect r = rect();
-        painter.setPen(ToQColor(clBtnHighlight));
-        if (vertical)
-            painter.drawLine(r.left(), r.top(), r.left(), r.bottom());
-        else
-            painter.drawLine(r.left(), r.top(), r.right(), r.top());
-        painter.setPen(ToQColor(clBtnShadow));
-        if (vertical)
-            painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
-        else
-            painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        const QRect nearStrip = vertical ? QRect(r.left(), r.top(), 1, r.height()) : QRect(r.left(), r.top(), r.width(), 1);
+        const QRect farStrip = vertical ? QRect(r.right(), r.top(), 1, r.height()) : QRect(r.left(), r.bottom(), r.width(), 1);
+        painter.fillRect(nearStrip, ToQColor(clBtnHighlight));
+        painter.fillRect(farStrip, ToQColor(clBtnShadow));
     }
 
 private:

@@ -89,9 +89,11 @@ void DrawFocusFrame(QPainter& painter, const QRect& rect, const QColor& colour)
     if (rect.width() < 2 || rect.height() < 2)
         return;
     painter.save();
-    painter.setPen(QPen(colour, 1, Qt::DotLine));
+    // A one-unit pen along the middle of the edge units: the frame lies
+    // inside the rectangle, whole, at any pixel ratio.
+    painter.setPen(QPen(colour, 1, Qt::DotLine, Qt::FlatCap));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
     painter.restore();
 }
 
