@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -305,6 +306,26 @@ TEST_F(ComboBoxTest, AssistiveTechnologyReadsAComboBoxWithItsText)
     EXPECT_EQ(iface->role(), QAccessible::ComboBox);
     EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), "Letter");
     EXPECT_EQ(iface->text(QAccessible::Value).toStdString(), "Gamma");
+    EXPECT_TRUE(iface->state().collapsed);
+    EXPECT_FALSE(iface->state().editable);
+
+    // Its action opens the list, which is its child, a list of the items.
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    ASSERT_TRUE(WaitUntil([this] { return combo->DroppedDown(); }));
+    EXPECT_TRUE(iface->state().expanded);
+    ASSERT_EQ(iface->childCount(), 1);
+    QAccessibleInterface* list = iface->child(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    int items = 0;
+    for (int i = 0; i < list->childCount(); ++i)
+        items += list->child(i) && list->child(i)->role() == QAccessible::ListItem ? 1 : 0;
+    EXPECT_EQ(items, 4);
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_FALSE(combo->DroppedDown());
 }
 
 TEST_F(ComboBoxTest, TextReadsUnderADarkDesktopPalette)
