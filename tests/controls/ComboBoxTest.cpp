@@ -295,6 +295,29 @@ TEST_F(ComboBoxTest, APickOnlyBoxWithTheFocusHasADottedFrame)
     EXPECT_LE(before, 2) << "no frame without the focus";
 }
 
+TEST_F(ComboBoxTest, AnEditBoxWithTheFocusShowsIt)
+{
+    auto* other = new TComboBox(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(300, 20, 100, 24);
+    ASSERT_TRUE(ShowActive());
+    other->SetFocus();
+    ASSERT_TRUE(WaitUntil([other] { return other->Focused(); }));
+    const QImage without = GrabWindow(form.get());
+    ASSERT_TRUE(FocusCombo());
+    const QImage with = GrabWindow(form.get());
+    // The box's outline changes all along its top edge.
+    QComboBox* w = ComboWidgetOf(combo);
+    const QPoint origin = w->mapTo(TopLevelWidgetOf(form.get()), QPoint(0, 0));
+    int changed = 0;
+    for (int x = 4; x < w->width() - 4; ++x)
+        changed += with.pixel(origin + QPoint(x, 0)) != without.pixel(origin + QPoint(x, 0)) ||
+                           with.pixel(origin + QPoint(x, 1)) != without.pixel(origin + QPoint(x, 1))
+                       ? 1
+                       : 0;
+    EXPECT_GE(changed, (w->width() - 8) * 3 / 4);
+}
+
 TEST_F(ComboBoxTest, AssistiveTechnologyReadsAComboBoxWithItsText)
 {
     combo->SetHint("Letter");
