@@ -2,11 +2,14 @@
 // the bars, the wheel and code scroll them into view, on screen as in the
 // children's client origins; its frame and its range.
 
+#include "DesktopPalettes.h"
 #include "StdCtrlsTesting.h"
 
 #include <ExtCtrls.h>
 #include <Forms.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -151,4 +154,24 @@ TEST_F(ScrollBoxTest, ScrollInViewShowsAChildWhole)
     EXPECT_GE(origin.Y, client.Y);
     EXPECT_LE(origin.X + far->Width(), client.X + box->ClientWidth());
     EXPECT_LE(origin.Y + far->Height(), client.Y + box->ClientHeight());
+}
+
+TEST_F(ScrollBoxTest, ItIsNamedAndItsFaceReadsUnderADarkDesktop)
+{
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(DarkDesktopPalette());
+    box->SetHint("Pictures");
+    ASSERT_TRUE(ShowActive());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(WidgetOf(box));
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), "Pictures");
+    // The face is the box's colour, on screen too, and text on it reads.
+    const QPalette palette = WidgetOf(box)->palette();
+    EXPECT_EQ(palette.color(QPalette::Window), Rgb(box->Color()));
+    EXPECT_GE(ContrastRatio(palette.color(QPalette::WindowText), palette.color(QPalette::Window)), 4.5);
+    box->VertScrollBar()->SetPosition(60);
+    const QImage grab = GrabWindow(form.get());
+    const TPoint origin = box->ClientOrigin();
+    EXPECT_EQ(PixelAt(grab, form.get(), TPoint{origin.X + 150, origin.Y + 10}), Rgb(box->Color()));
+    QApplication::setPalette(saved);
 }
