@@ -261,6 +261,7 @@ public:
 
     TStrings* Items() const;
     void SetItems(const TStrings* items);
+    // -1 once the user edits the text of an edit box.
     int ItemIndex() const;
     // -1 picks nothing (and empties Text); past the items raises EListError.
     void SetItemIndex(int value);

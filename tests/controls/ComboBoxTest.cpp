@@ -150,6 +150,16 @@ TEST_F(ComboBoxTest, TypingChangesTheTextKeyByKeyWithinMaxLength)
     Type(QStringLiteral("m"));
     EXPECT_EQ(combo->Text(), "none of the");
     EXPECT_EQ(log.Count("change"), 5);
+
+    // Editing a picked item's text leaves nothing picked.
+    combo->SetMaxLength(0);
+    combo->SetItemIndex(1);
+    Type(QStringLiteral("s"));
+    EXPECT_EQ(combo->Text(), "Betas");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    Type(QStringLiteral("!"));
+    EXPECT_EQ(combo->Text(), "Betas!") << "the caret stayed at the end";
+    EXPECT_EQ(log.Count("change"), 7);
 }
 
 TEST_F(ComboBoxTest, APickOnlyBoxTakesTheTextOfAnItemOnly)

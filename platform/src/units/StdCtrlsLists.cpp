@@ -954,9 +954,21 @@ void TComboBox::ApplyStyle()
         // Typed text stays as typed: no completion from the items.
         combo->setCompleter(nullptr);
         QObject::disconnect(combo->editConnection);
-        combo->editConnection = QObject::connect(edit, &QLineEdit::textEdited, combo, [this] {
-            if (!FPushing && !(ComponentState() & csDestroying))
-                RaiseEvent(OnChange, this);
+        combo->editConnection = QObject::connect(edit, &QLineEdit::textEdited, combo, [this, combo, edit] {
+            if (FPushing || (ComponentState() & csDestroying))
+                return;
+            // Text the user edits is no item picked from the list any more, as
+            // the window system's combo box has it.
+            if (combo->currentIndex() != -1) {
+                const QString typed = edit->text();
+                const int cursor = edit->cursorPosition();
+                FPushing = true;
+                combo->setCurrentIndex(-1);
+                edit->setText(typed);
+                edit->setCursorPosition(cursor);
+                FPushing = false;
+            }
+            RaiseEvent(OnChange, this);
         });
         if (combo->currentIndex() < 0)
             edit->setText(QString::fromStdString(text));
