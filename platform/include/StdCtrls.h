@@ -228,7 +228,6 @@ protected:
     void ColorChanged() override;
 
 private:
-    friend class TListControlItems;
     void ApplySelectionMode();
     void ApplyColumns();
     void UserSelected();
@@ -300,15 +299,10 @@ protected:
     void SyncPeer() override;
     void FontChanged() override;
     void ColorChanged() override;
-    // The combo box's own colour box uses these.
-    virtual void ItemsChanged() {}
     // The user picked an item: OnClick, then OnSelect or OnChange.
     virtual void UserSelected();
-    bool Pushing() const { return FPushing; }
-    void SetPushing(bool value) { FPushing = value; }
 
 private:
-    friend class TListControlItems;
     void ApplyStyle();
 
     std::unique_ptr<TListControlItems> FItems;

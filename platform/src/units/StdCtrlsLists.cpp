@@ -791,7 +791,6 @@ TComboBox::TComboBox(TComponent* AOwner)
     FItems->OnChanged = [this] {
         if (!ComboOf(this) && FPendingIndex >= FItems->Count())
             FPendingIndex = -1;
-        ItemsChanged();
     };
 }
 
