@@ -33,18 +33,31 @@ failed=0
 total_passed=0
 total_failed=0
 
-# Runs one flavour's tests and records their summary.
+# Runs one flavour's tests and records their summary. Each test case counts (tools/test_counts.py):
+# CTest runs a suite's cases in one process, and its summary counts suites.
 run_tests() {
-  local flavour=$1 log=build/$1/ctest.log rc summary
+  local flavour=$1 log=build/$1/ctest.log junit=$PWD/build/$1/ctest-junit.xml rc summary counts
   echo
   echo "==== test: ${label[$flavour]}: tests in build/$flavour ===="
+  rm -rf "build/$flavour/gtest-results" "$junit"
   # Two more tests than cores: the display checks and the end-to-end run mostly wait for frames.
-  ctest --test-dir "build/$flavour" --output-on-failure --no-tests=error -j"$(($(nproc) + 2))" 2>&1 | tee "$log"
+  ctest --test-dir "build/$flavour" --output-on-failure --no-tests=error -j"$(($(nproc) + 2))" \
+    --output-junit "$junit" 2>&1 | tee "$log"
   rc=${PIPESTATUS[0]}
   summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
-  if [[ $summary =~ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
-    total_failed=$((total_failed + BASH_REMATCH[1]))
-    total_passed=$((total_passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+  if [[ -f $junit ]] && counts=$(python3 tools/test_counts.py "build/$flavour" "$junit"); then
+    echo "$counts" | sed -n '/^failed: /p'
+    counts=$(echo "$counts" | head -n 1)
+    if [[ $counts =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
+      total_passed=$((total_passed + BASH_REMATCH[1]))
+      total_failed=$((total_failed + BASH_REMATCH[2]))
+      ((BASH_REMATCH[2] == 0 || rc != 0)) || rc=1
+    fi
+    summary="test cases: ${counts#counts: }"$'\n'"CTest: $summary"
+  else
+    # No report to count from: CTest's own summary, one failure at least.
+    total_failed=$((total_failed + 1))
+    ((rc != 0)) || rc=1
   fi
   if ((rc != 0)); then
     failed=1

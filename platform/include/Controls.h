@@ -8,6 +8,7 @@
 #include <Types.h>
 #include <Windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,58 @@ private:
     int FMaxHeight = 0;
 };
 
+// The edges of its parent a control keeps its distance to while the parent's
+// client area changes size: anchored left and right it stretches, anchored
+// right only it moves with the right edge, anchored neither way it keeps its
+// centre at the same fraction of the parent's width (the same vertically).
+// A control whose Align is not alNone is placed by its alignment instead.
+enum TAnchorKind : unsigned { akLeft = 1u << 0, akTop = 1u << 1, akRight = 1u << 2, akBottom = 1u << 3 };
+using TAnchors = unsigned;
+
+// A mouse button, and the mouse events: X and Y are in the control's client
+// coordinates; Shift holds the modifier keys and the buttons down (the
+// pressed one included on a press, the released one left out on a release),
+// and ssDouble on the press that makes a double click.
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+using TMouseEvent = TMethod<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = TMethod<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+
+// Space around a control, in pixels: what an aligned control with
+// AlignWithMargins keeps free between itself and the edges of its parent's
+// client area or its aligned neighbours. Values below 0 raise ERangeError.
+class TMargins : public TPersistent {
+public:
+    TMargins() = default;
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Right() const { return FRight; }
+    int Bottom() const { return FBottom; }
+    void SetLeft(int value) { SetBounds(value, FTop, FRight, FBottom); }
+    void SetTop(int value) { SetBounds(FLeft, value, FRight, FBottom); }
+    void SetRight(int value) { SetBounds(FLeft, FTop, value, FBottom); }
+    void SetBottom(int value) { SetBounds(FLeft, FTop, FRight, value); }
+    void SetBounds(int left, int top, int right, int bottom);
+    void Assign(const TPersistent* source) override;
+
+    TNotifyEvent OnChange;
+
+protected:
+    explicit TMargins(int each) : FLeft(each), FTop(each), FRight(each), FBottom(each) {}
+
+private:
+    int FLeft = 3;
+    int FTop = 3;
+    int FRight = 3;
+    int FBottom = 3;
+};
+
+// Space inside a windowed control's client area that its aligned children
+// keep free; 0 on every side unless set.
+class TPadding : public TMargins {
+public:
+    TPadding() : TMargins(0) {}
+};
+
 // A control has a parent (where it is shown) apart from its owner (who frees
 // it). Every event the toolkit delivers to the control's widget becomes one
 // TMessage and goes through WindowProc, whose default is WndProc; WndProc
@@ -174,6 +227,30 @@ public:
     // Visible, and every parent up to a top-level window visible too.
     bool Showing() const;
 
+    // See TAnchorKind. The distances to the parent's edges are taken when the
+    // control is placed (its bounds, parent or anchors set) and once its
+    // layout is read; a parent's client size change then moves it.
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors value);
+    // Limits on the control's size, held by SetBounds (a form's are on its
+    // outer frame, for the user's resizing too).
+    TSizeConstraints* Constraints() const { return FConstraints.get(); }
+    // The control takes the size its class prefers (CanAutoSize) when set,
+    // when what that size depends on changes, and once its layout is read.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool value);
+    // Aligned with AlignWithMargins set, the control keeps its Margins free
+    // around it; otherwise Margins changes nothing.
+    TMargins* Margins() const { return FMargins.get(); }
+    bool AlignWithMargins() const { return FAlignWithMargins; }
+    void SetAlignWithMargins(bool value);
+    // The mouse pointer over the control; crDefault leaves the one its kind
+    // of widget shows (an I-beam over text, an arrow elsewhere).
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor value);
+    // Takes the anchor distances and the preferred size once the layout is read.
+    void Loaded() override;
+
     // Marks the control for painting when the event loop next runs.
     virtual void Invalidate();
     // Paints what is marked, now. Inside a layered window, see Repaint.
@@ -195,6 +272,15 @@ public:
 
     TNotifyEvent OnClick;
     TNotifyEvent OnResize;
+    // Raised by the mouse over the control (and by the mouse messages a
+    // program sends it with Perform), after the control's own handling.
+    // The second press of a double click raises OnMouseDown, then (left
+    // button) OnDblClick; a double-click message the program sends raises
+    // OnDblClick, then OnMouseDown with ssDouble in Shift.
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
 
     // The widget that carries the control, if it has one (toolkit side).
     TControlPeer* Peer() const { return FPeer; }
@@ -218,6 +304,19 @@ protected:
     void StoreBounds(int left, int top, int width, int height);
     void Click();
     void SetPeer(TControlPeer* peer) { FPeer = peer; }
+    // The size the control takes with AutoSize: sets the new size and
+    // returns true if it has one. The base has none.
+    virtual bool CanAutoSize(int& newWidth, int& newHeight);
+    // Takes the size CanAutoSize gives, if AutoSize is set and no layout is
+    // being read.
+    void AdjustSize();
+    // The limits changed: the size is held to them again.
+    virtual void ConstraintsChanged();
+    // What the mouse messages raise; a class may add its own handling.
+    virtual void DblClick();
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     // The parent's resolved font or colour, for ParentFont / ParentColor.
     void InheritFromParent();
 
@@ -225,9 +324,23 @@ protected:
     int FTop = 0;
     int FWidth = 0;
     int FHeight = 0;
+    // Whether the control sizes itself (see AutoSize); classes that do by
+    // default set it in their constructor.
+    bool FAutoSize = false;
 
 private:
     void FontChangedThunk(TObject*) { FontChanged(); }
+    void ConstraintsChangedThunk(TObject*) { ConstraintsChanged(); }
+    void MarginsChanged(TObject*);
+    // Puts the cursor on the widget.
+    void ApplyCursor();
+    // Raises the mouse events for a mouse message (alt: the Alt key is
+    // down; fromToolkit: real input, not a message the program sent).
+    void MouseMessage(const TMessage& message, bool alt, bool fromToolkit);
+    // Takes the distances to the parent's edges from the bounds now.
+    void UpdateAnchorRules();
+    // Places the control for the parent's client size now, as its anchors say.
+    void AnchorTo(int parentWidth, int parentHeight);
     // Puts the stored font on a freshly made widget, leaving ParentFont as it is.
     void ApplyFont();
     // Puts the hint on the widget: its tooltip and its accessible name.
@@ -253,6 +366,16 @@ private:
     std::string FHint;
     bool FShowHint = false;
     bool FParentShowHint = true;
+    std::unique_ptr<TSizeConstraints> FConstraints;
+    std::unique_ptr<TMargins> FMargins;
+    bool FAlignWithMargins = false;
+    TCursor FCursor = crDefault;
+    TAnchors FAnchors = akLeft | akTop;
+    // The bounds and the parent's client size the anchors were taken with,
+    // and whether the anchors are placing the control now.
+    TRect FAnchorBounds;
+    TPoint FAnchorParentSize;
+    bool FAnchoring = false;
 };
 
 // A control without a window of its own, drawn on its parent.
@@ -278,6 +401,15 @@ public:
     // Moves a child control to that place among the children (0: the
     // bottom-most, drawn first); an index past the end puts it on top.
     void SetChildOrder(TControl* child, int order);
+
+    // Space kept free inside the client area: aligned children are laid out
+    // in the client area less the padding.
+    TPadding* Padding() const { return FPadding.get(); }
+    // The client size the layout was designed with: the controls anchored in
+    // this one take their distances from it when the layout is read, so that
+    // they follow a client area that already changed size while it was read.
+    TPoint DesignSize() const { return FDesignSize; }
+    void SetDesignSize(TPoint value) { FDesignSize = value; FHasDesignSize = true; }
 
     bool DoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool value) { FDoubleBuffered = value; }
@@ -357,8 +489,13 @@ private:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
 
+    void PaddingChanged(TObject*) { Realign(); }
+
     std::vector<TControl*> FControls;
     std::vector<TWinControl*> FTabList;
+    std::unique_ptr<TPadding> FPadding;
+    TPoint FDesignSize;
+    bool FHasDesignSize = false;
     bool FAligning = false;
     HWND FHandle = 0;
     bool FDoubleBuffered = false;

@@ -99,16 +99,11 @@ public:
     // controls before the control with the focus does.
     bool KeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool value) { FKeyPreview = value; }
-    // The client area fits the visible controls: as wide and high as the
-    // furthest right and bottom edges among them. It is fitted when set, when
-    // the layout is read and when the form is shown.
-    bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool value);
-    // The pointer over the form's client area.
-    TCursor Cursor() const { return FCursor; }
-    void SetCursor(TCursor value);
-    // Limits on the form's outer size, for the program and the user alike.
-    TSizeConstraints* Constraints() const { return FConstraints.get(); }
+    // AutoSize (TControl's): the client area fits the visible controls, as
+    // wide and high as the furthest right and bottom edges among them. It is
+    // fitted when set, when the layout is read and when the form is shown.
+    // Cursor (TControl's) is the pointer over the client area; Constraints
+    // (TControl's) limit the outer size, for the program and the user alike.
 
     bool AutoScroll() const { return FAutoScroll; }
     void SetAutoScroll(bool value) { FAutoScroll = value; }
@@ -190,6 +185,9 @@ protected:
     // Raises OnDestroy while the program's form class is still whole.
     void BeforeDestruction() override;
     bool PreviewsKeys() const override { return FKeyPreview; }
+    // The client area fitted to the controls, for AutoSize.
+    bool CanAutoSize(int& newWidth, int& newHeight) override;
+    void ConstraintsChanged() override;
 
 private:
     int MenuBarHeight() const;
@@ -202,15 +200,12 @@ private:
     // The size limits (constraints, fixed frames) put on the window.
     void ApplySizeLimits();
     void ApplyAlphaBlend();
-    void ConstraintsChanged(TObject*);
     // Places the window on its first show, as Position says; then centres
     // it again while the frame's size changes.
     void PlaceForShow();
     void KeepCentred();
     // The outer frame at the centre of what Position centres on.
     TPoint CentredPosition() const;
-    // Fits the client area to the controls, for AutoSize.
-    void FitToControls();
     // The end of a modal show: OnCloseQuery and OnClose; false if refused.
     bool CloseModal();
     // Frees the form once the event at hand is handled (caFree).
@@ -234,9 +229,6 @@ private:
     bool FAlphaBlend = false;
     int FAlphaBlendValue = 255;
     bool FKeyPreview = false;
-    bool FAutoSize = false;
-    TCursor FCursor = crDefault;
-    std::unique_ptr<TSizeConstraints> FConstraints;
     TModalResult FModalResult = mrNone;
     bool FModal = false;
     // Position is applied on the first show only.

@@ -133,7 +133,8 @@ private:
 
 // A line of text with a window of its own. It does not take the focus by
 // Tab or by clicking. With AutoSize it is as wide as its caption plus 4 and
-// as high as its font's line plus 4, frame included.
+// as high as its font's line plus 4, frame included (AutoSize is on unless
+// cleared).
 class TStaticText : public TWinControl {
 public:
     explicit TStaticText(TComponent* AOwner);
@@ -141,8 +142,6 @@ public:
 
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment value);
-    bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool value);
     TStaticBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TStaticBorderStyle value);
 
@@ -150,8 +149,6 @@ public:
     // that control by this caption when it has no Hint. Not owned.
     TWinControl* FocusControl() const { return FFocusControl; }
     void SetFocusControl(TWinControl* control);
-    // Sizes the control to its caption once its properties are read.
-    void Loaded() override;
     void Notification(TComponent* component, TOperation operation) override;
 
 protected:
@@ -159,12 +156,11 @@ protected:
     void SyncPeer() override;
     void FontChanged() override;
     void CaptionChanged() override;
+    // The caption's size, for AutoSize.
+    bool CanAutoSize(int& newWidth, int& newHeight) override;
 
 private:
-    void AdjustBounds();
-
     TAlignment FAlignment = taLeftJustify;
-    bool FAutoSize = true;
     TStaticBorderStyle FBorderStyle = sbsNone;
     TWinControl* FFocusControl = nullptr;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The demo as a screen reader meets it: the program on a virtual X server (Xvfb with openbox)
-# with the accessibility bus, its tree read over AT-SPI by tree_check.py.
-# Usage: bash tests/a11y/run.sh PROGRAM
+# A program as a screen reader meets it: the program on a virtual X server (Xvfb with openbox)
+# with the accessibility bus, its tree read over AT-SPI by a check script of this folder.
+# Usage: bash tests/a11y/run.sh PROGRAM                      the demo, checked by tree_check.py
+#        bash tests/a11y/run.sh --check SCRIPT.py ARGS...    another check of this folder, given ARGS
 # Needs dbus (dbus-run-session), at-spi2-core, python3-pyatspi (see tools/deps.sh). Starts its own
 # session bus: continuous integration runs as root with no display and no session.
 set -euo pipefail
@@ -23,5 +24,10 @@ xsession_start
 export XDG_RUNTIME_DIR=$XSESSION_DIR
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_QPA_PLATFORM
+check=tree_check.py
+if [[ ${1:-} == --check ]]; then
+  check=$2
+  shift 2
+fi
 # Debian's interpreter, which has the pyatspi bindings, whatever python3 comes first on the PATH.
-/usr/bin/python3 "$here/tree_check.py" "$1"
+/usr/bin/python3 "$here/$check" "$@"

@@ -12,158 +12,30 @@ Closes the program through its menu (檔案 → 離開) and expects exit code 0.
 Usage: tree_check.py PROGRAM
 """
 
-import os
-import subprocess
 import sys
-import tempfile
 import time
 
 import pyatspi
-from PIL import Image, ImageChops
+
+import atspi_tree
+from atspi_tree import (action_names, changed_share, check, children, describe, expect_exit, extents, find,
+                        grab, has_state, is_within, key, object_at, outline, overlaps, start, stop, verdict,
+                        wait_for, walk)
 
 PROGRAM = sys.argv[1]
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL: " + message)
-    return condition
-
-
-def wait_for(condition, seconds=20.0):
-    """Polls until condition() holds; the limit only keeps a broken run from hanging."""
-    deadline = time.monotonic() + seconds
-    while True:
-        try:
-            value = condition()
-        except Exception:  # an object that went away while it was read
-            value = None
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(0.1)
-
-
-def children(obj):
-    return [c for c in obj if c is not None]
-
-
-def extents(obj):
-    try:
-        e = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        return (e.x, e.y, e.width, e.height)
-    except NotImplementedError:
-        return None
-
-
-def overlaps(a, b):
-    return (a and b and a[2] > 0 and a[3] > 0 and b[2] > 0 and b[3] > 0 and a[0] < b[0] + b[2]
-            and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3])
-
-
-def walk(obj, depth=0):
-    """Every object with its depth; a table's cells are left out (hundreds, all alike)."""
-    yield obj, depth
-    if obj.getRole() == pyatspi.ROLE_TABLE:
-        return
-    for child in children(obj):
-        yield from walk(child, depth + 1)
-
-
-def describe(obj):
-    return '%s "%s"' % (obj.getRoleName(), obj.name)
-
-
-def outline(root):
-    lines = []
-    for obj, depth in walk(root):
-        line = "  " * depth + describe(obj)
-        if obj.getRole() == pyatspi.ROLE_TABLE:
-            line += " (%d children)" % obj.childCount
-        lines.append(line)
-    return "\n".join(lines)
 
 
 def application():
-    for app in children(pyatspi.Registry.getDesktop(0)):
-        if app.name == "Project1":
-            return app
-    return None
-
-
-def find(root, role, name):
-    for obj, _ in walk(root):
-        if obj.getRole() == role and obj.name == name:
-            return obj
-    return None
-
-
-def is_within(obj, ancestor):
-    while obj is not None:
-        if obj == ancestor:
-            return True
-        obj = obj.parent
-    return False
-
-
-def object_at(root, x, y):
-    """Follows point look-ups down from root, as a screen reader tracking the mouse does."""
-    obj = root
-    for _ in range(32):
-        child = obj.queryComponent().getAccessibleAtPoint(x, y, pyatspi.DESKTOP_COORDS)
-        if child is None or child == obj:
-            break
-        obj = child
-    return obj
-
-
-def action_names(obj):
-    try:
-        action = obj.queryAction()
-    except NotImplementedError:
-        return []
-    return [action.getName(i).lower() for i in range(action.nActions)]
-
-
-def has_state(obj, state):
-    return obj.getState().contains(state)
-
-
-def grab(rect):
-    """What the X server shows inside rect."""
-    with tempfile.TemporaryDirectory() as tmp:
-        path = os.path.join(tmp, "shot.png")
-        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (rect[2], rect[3], rect[0], rect[1]),
-                        path], check=True)
-        return Image.open(path).convert("RGB")
-
-
-def changed_share(a, b):
-    diff = ImageChops.difference(a, b).convert("L")
-    return sum(1 for v in diff.getdata() if v > 24) / float(a.width * a.height)
-
-
-def key(name):
-    subprocess.run(["xdotool", "key", name], check=True)
+    return atspi_tree.application("Project1")
 
 
 def main():
-    # Its error output goes to a file, to be read once it ends and passed on.
-    err_file = tempfile.TemporaryFile()
-    program = subprocess.Popen([PROGRAM], stderr=err_file)
-    program.err_file = err_file
+    program = start([PROGRAM])
     try:
         run(program)
     finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-    if failures:
-        print("a11y: %d check(s) failed" % len(failures))
-        return 1
-    print("a11y: all checks passed")
-    return 0
+        stop(program)
+    return verdict()
 
 
 def run(program):
@@ -297,19 +169,7 @@ def run(program):
         if check(leave is not None, "no menu item 離開"):
             if check(len(action_names(leave)) > 0, "離開 has no action"):
                 leave.queryAction().doAction(0)
-    try:
-        code = program.wait(timeout=20)
-        program.err_file.seek(0)
-        err = program.err_file.read().decode(errors="replace")
-        sys.stderr.write(err)
-        if code == 1 and "LeakSanitizer has encountered a fatal error" in err and "detected memory leaks" not in err:
-            # The sanitizer build's leak checker failed to run at exit (its tracer crashed while the
-            # threads were stopped) and ended the process with its own code; it reported no leak.
-            print("note: the leak checker could not run at exit (no verdict); exit code 1 is its own")
-            code = 0
-        check(code == 0, "the program ended with code %d" % code)
-    except subprocess.TimeoutExpired:
-        check(False, "the program did not end after 離開")
+    expect_exit(program, "離開")
 
 
 if __name__ == "__main__":

@@ -115,9 +115,20 @@ AssertionResult DemoProgram::Start()
     if (!WaitFor([&] { return x->ActiveWindow() == FWindow; }, kStartTimeoutMs))
         return AssertionFailure() << "the program's window did not become the active window (" << x->Describe()
                                   << ")";
+    // A window the server has mapped but the program has not painted yet is one flat colour, and
+    // on a busy machine two grabs of it can agree: that is not a settled frame.
+    auto painted = [](const QImage& image) {
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int column = 0; column < image.width(); ++column)
+                if (image.pixel(column, y) != first)
+                    return true;
+        return false;
+    };
     bool settled = false;
-    GrabSettled([&](const QImage& image) { return !image.isNull() && image.size() == WindowRect().size(); },
-                &settled);
+    GrabSettled([&](const QImage& image) {
+        return !image.isNull() && image.size() == WindowRect().size() && painted(image);
+    }, &settled);
     if (!settled)
         return AssertionFailure() << "the program's window did not settle";
     return LocateClient();

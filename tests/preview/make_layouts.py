@@ -11,6 +11,11 @@ which lvex-preview must open in its tool mode (tests/preview/PreviewTest.cpp run
                      child indexes, a collection, joined strings, unbound events, designer notes
   OtherDesigner.lfm        another designer's file: its version property and layout properties
 
+and, in pending/ (read by no test until the class library has every class it uses; then it moves
+to layouts/: change its folder in gallery() below, and run the script again):
+
+  Gallery.dfm        an ordinary program's form with every standard control, dialog and action
+
 Run it again after changing it: python3 tests/preview/make_layouts.py
 """
 
@@ -21,6 +26,7 @@ import struct
 from PIL import Image, ImageDraw
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layouts")
+PENDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pending")
 
 
 def hex_lines(data, indent):
@@ -55,8 +61,9 @@ def encoded(image, fmt, **kw):
     return out.getvalue()
 
 
-def write(name, text):
-    with open(os.path.join(HERE, name), "wb") as f:
+def write(name, text, folder=HERE):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
         f.write(text if isinstance(text, bytes) else text.encode("utf-8"))
 
 
@@ -301,6 +308,618 @@ end
 """)
 
 
+def glyph(colour, mark, glyphs=1, side=16):
+    """A button glyph: a mark in a plain colour on the olive corner colour the button makes
+    transparent; with two glyphs, the second is the greyed one."""
+    image = Image.new("RGB", (side * glyphs, side), (128, 128, 0))
+    d = ImageDraw.Draw(image)
+    for i in range(glyphs):
+        fill = colour if i == 0 else (128, 128, 128)
+        x = i * side
+        if mark == "tick":
+            d.line((x + 3, 8, x + 6, 12, x + 13, 3), fill=fill, width=2)
+        else:
+            d.rectangle((x + 4, 3, x + 11, 12), outline=fill, width=2)
+    return length_prefixed(encoded(image, "BMP"))
+
+
+def gallery():
+    """Every standard control on one form, as a program's designer writes it: labels bound to
+    their controls, hints, tab order, actions shared by a menu and a button, and the dialogs and
+    other non-visual components at their design-time places."""
+    apply_glyph = binary("Glyph.Data", glyph((0, 128, 0), "tick", glyphs=2), "        ")
+    bold_glyph = binary("Glyph.Data", glyph((0, 0, 0), "box"), "        ")
+    picture_data = binary("Picture.Data", picture("TPngImage", encoded(drawing((64, 48)), "PNG")), "      ")
+    images = binary("Bitmap", image_list_stream(), "    ")
+    text = f"""object GalleryForm: TGalleryForm
+  Left = 192
+  Top = 114
+  Caption = 'Control gallery'
+  ClientHeight = 540
+  ClientWidth = 720
+  Color = clBtnFace
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'Tahoma'
+  Font.Style = []
+  Menu = MainMenu1
+  OldCreateOrder = False
+  PopupMenu = PopupMenu1
+  Position = poScreenCenter
+  ShowHint = True
+  OnCreate = FormCreate
+  OnDestroy = FormDestroy
+  PixelsPerInch = 96
+  TextHeight = 13
+  object Splitter1: TSplitter
+    Left = 160
+    Top = 29
+    Width = 4
+    Height = 487
+    Cursor = crHSplit
+    MinSize = 80
+    ResizeStyle = rsUpdate
+  end
+  object ToolBar1: TToolBar
+    Left = 0
+    Top = 0
+    Width = 720
+    Height = 29
+    Caption = 'ToolBar1'
+    Images = ImageList1
+    TabOrder = 0
+    object OpenToolButton: TToolButton
+      Left = 0
+      Top = 2
+      Hint = 'Open a fruit list'
+      Caption = 'Open'
+      ImageIndex = 0
+      OnClick = OpenActionExecute
+    end
+    object SaveToolButton: TToolButton
+      Left = 23
+      Top = 2
+      Hint = 'Save the fruit list'
+      Caption = 'Save'
+      ImageIndex = 1
+      OnClick = SaveActionExecute
+    end
+    object ToolButton3: TToolButton
+      Left = 46
+      Top = 2
+      Width = 8
+      Caption = 'ToolButton3'
+      ImageIndex = 2
+      Style = tbsSeparator
+    end
+    object ColourToolButton: TToolButton
+      Left = 54
+      Top = 2
+      Hint = 'Choose a colour'
+      Caption = 'Colour'
+      ImageIndex = 2
+      OnClick = ChooseColourActionExecute
+    end
+  end
+  object SidePanel: TPanel
+    Left = 0
+    Top = 29
+    Width = 160
+    Height = 487
+    Align = alLeft
+    BevelOuter = bvNone
+    TabOrder = 1
+    object FruitLabel: TLabel
+      Left = 0
+      Top = 0
+      Width = 160
+      Height = 13
+      Align = alTop
+      Caption = '&Fruit:'
+      FocusControl = FruitList
+    end
+    object FruitList: TListBox
+      Left = 0
+      Top = 13
+      Width = 160
+      Height = 474
+      Align = alClient
+      ItemHeight = 13
+      Items.Strings = (
+        'Apple'
+        'Banana'
+        'Cherry'
+        'Damson'
+        'Elderberry'
+        'Fig')
+      PopupMenu = PopupMenu1
+      Sorted = True
+      TabOrder = 0
+      OnClick = FruitListClick
+    end
+  end
+  object StatusPanel: TPanel
+    Left = 0
+    Top = 516
+    Width = 720
+    Height = 24
+    Align = alBottom
+    Alignment = taLeftJustify
+    BevelOuter = bvLowered
+    Caption = 'Ready'
+    TabOrder = 3
+  end
+  object ScrollBox1: TScrollBox
+    Left = 164
+    Top = 29
+    Width = 556
+    Height = 487
+    VertScrollBar.Range = 640
+    VertScrollBar.Tracking = True
+    Align = alClient
+    AutoScroll = False
+    BorderStyle = bsNone
+    TabOrder = 2
+    object NameLabel: TLabel
+      Left = 12
+      Top = 15
+      Width = 31
+      Height = 13
+      Caption = '&Name:'
+      FocusControl = NameEdit
+    end
+    object PhoneLabel: TLabel
+      Left = 12
+      Top = 79
+      Width = 34
+      Height = 13
+      Caption = '&Phone:'
+      FocusControl = PhoneEdit
+    end
+    object AgeLabel: TLabel
+      Left = 12
+      Top = 111
+      Width = 23
+      Height = 13
+      Caption = '&Age:'
+      FocusControl = AgeSpin
+    end
+    object SizeLabel: TLabel
+      Left = 296
+      Top = 15
+      Width = 23
+      Height = 13
+      Caption = 'Si&ze:'
+      FocusControl = SizeCombo
+    end
+    object TintLabel: TLabel
+      Left = 296
+      Top = 47
+      Width = 22
+      Height = 13
+      Caption = '&Tint:'
+      FocusControl = TintBox
+    end
+    object Bevel1: TBevel
+      Left = 12
+      Top = 144
+      Width = 528
+      Height = 9
+      Shape = bsTopLine
+    end
+    object Shape1: TShape
+      Left = 464
+      Top = 80
+      Width = 76
+      Height = 48
+      Brush.Color = clYellow
+      Pen.Color = clMaroon
+      Pen.Width = 2
+      Shape = stRoundRect
+    end
+    object PaintBox1: TPaintBox
+      Left = 376
+      Top = 80
+      Width = 76
+      Height = 48
+      OnPaint = PaintBox1Paint
+    end
+    object Image1: TImage
+      Left = 464
+      Top = 160
+      Width = 64
+      Height = 48
+{picture_data}    end
+    object NameEdit: TEdit
+      Left = 96
+      Top = 12
+      Width = 180
+      Height = 21
+      Hint = 'Your full name'
+      MaxLength = 40
+      TabOrder = 0
+      Text = 'Ada Lovelace'
+      OnChange = NameEditChange
+    end
+    object CityEdit: TLabeledEdit
+      Left = 96
+      Top = 44
+      Width = 180
+      Height = 21
+      EditLabel.Width = 23
+      EditLabel.Height = 13
+      EditLabel.Caption = 'C&ity:'
+      LabelPosition = lpLeft
+      LabelSpacing = 60
+      TabOrder = 1
+      Text = 'London'
+    end
+    object PhoneEdit: TMaskEdit
+      Left = 96
+      Top = 76
+      Width = 120
+      Height = 21
+      EditMask = '!\(999\)000-0000;1;_'
+      MaxLength = 13
+      TabOrder = 2
+      Text = '(   )   -    '
+    end
+    object AgeSpin: TSpinEdit
+      Left = 96
+      Top = 108
+      Width = 64
+      Height = 22
+      MaxValue = 120
+      MinValue = 0
+      TabOrder = 3
+      Value = 36
+      OnChange = AgeSpinChange
+    end
+    object SizeCombo: TComboBox
+      Left = 336
+      Top = 12
+      Width = 120
+      Height = 21
+      Style = csDropDownList
+      ItemHeight = 13
+      ItemIndex = 1
+      TabOrder = 4
+      Text = 'Medium'
+      Items.Strings = (
+        'Small'
+        'Medium'
+        'Large')
+    end
+    object TintBox: TColorBox
+      Left = 336
+      Top = 44
+      Width = 120
+      Height = 22
+      Selected = clNavy
+      Style = [cbStandardColors, cbExtendedColors, cbSystemColors, cbPrettyNames]
+      ItemHeight = 16
+      TabOrder = 5
+    end
+    object OptionsGroup: TGroupBox
+      Left = 12
+      Top = 160
+      Width = 200
+      Height = 124
+      Caption = 'Options'
+      TabOrder = 6
+      object SubscribeCheck: TCheckBox
+        Left = 12
+        Top = 20
+        Width = 170
+        Height = 17
+        Caption = '&Subscribe to the newsletter'
+        Checked = True
+        State = cbChecked
+        TabOrder = 0
+      end
+      object PartlyCheck: TCheckBox
+        Left = 12
+        Top = 42
+        Width = 170
+        Height = 17
+        AllowGrayed = True
+        Caption = 'Share &with partners'
+        State = cbGrayed
+        TabOrder = 1
+      end
+      object PaperRadio: TRadioButton
+        Left = 12
+        Top = 70
+        Width = 170
+        Height = 17
+        Caption = 'By &post'
+        TabOrder = 2
+      end
+      object MailRadio: TRadioButton
+        Left = 12
+        Top = 92
+        Width = 170
+        Height = 17
+        Caption = 'By &e-mail'
+        Checked = True
+        TabOrder = 3
+        TabStop = True
+      end
+    end
+    object ColourGroup: TRadioGroup
+      Left = 224
+      Top = 160
+      Width = 228
+      Height = 80
+      Caption = 'Colour'
+      Columns = 2
+      ItemIndex = 1
+      Items.Strings = (
+        'Red'
+        'Green'
+        'Blue'
+        'Yellow')
+      TabOrder = 7
+      OnClick = ColourGroupClick
+    end
+    object FormatPanel: TPanel
+      Left = 224
+      Top = 252
+      Width = 228
+      Height = 32
+      BevelOuter = bvLowered
+      TabOrder = 8
+      object BoldButton: TSpeedButton
+        Left = 4
+        Top = 4
+        Width = 24
+        Height = 24
+        Hint = 'Bold'
+        AllowAllUp = True
+        GroupIndex = 1
+        Down = True
+        Flat = True
+{bold_glyph}        OnClick = BoldButtonClick
+      end
+      object ItalicButton: TSpeedButton
+        Left = 28
+        Top = 4
+        Width = 24
+        Height = 24
+        Hint = 'Italic'
+        AllowAllUp = True
+        GroupIndex = 2
+        Caption = 'I'
+        Flat = True
+        Font.Charset = DEFAULT_CHARSET
+        Font.Color = clWindowText
+        Font.Height = -11
+        Font.Name = 'Tahoma'
+        Font.Style = [fsItalic]
+        ParentFont = False
+      end
+    end
+    object NotesLabel: TStaticText
+      Left = 12
+      Top = 296
+      Width = 36
+      Height = 17
+      Caption = 'N&otes:'
+      FocusControl = NotesMemo
+      TabOrder = 9
+    end
+    object NotesMemo: TMemo
+      Left = 12
+      Top = 316
+      Width = 260
+      Height = 100
+      Lines.Strings = (
+        'Fruit arrives on Tuesdays.'
+        'Ask for the damsons early.')
+      ScrollBars = ssVertical
+      TabOrder = 10
+    end
+    object PricesGrid: TStringGrid
+      Left = 284
+      Top = 316
+      Width = 256
+      Height = 100
+      Hint = 'Prices by week'
+      ColCount = 4
+      DefaultColWidth = 60
+      DefaultRowHeight = 20
+      RowCount = 5
+      Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goEditing]
+      TabOrder = 11
+    end
+    object ZoomText: TStaticText
+      Left = 12
+      Top = 432
+      Width = 34
+      Height = 17
+      Caption = 'Zoo&m:'
+      FocusControl = ZoomBar
+      TabOrder = 12
+    end
+    object ZoomBar: TScrollBar
+      Left = 60
+      Top = 432
+      Width = 212
+      Height = 17
+      LargeChange = 10
+      Max = 200
+      Min = 10
+      PageSize = 0
+      Position = 100
+      TabOrder = 13
+    end
+    object OkButton: TBitBtn
+      Left = 284
+      Top = 440
+      Width = 80
+      Height = 25
+      TabOrder = 14
+      Kind = bkOK
+    end
+    object ApplyButton: TBitBtn
+      Left = 372
+      Top = 440
+      Width = 80
+      Height = 25
+      Caption = '&Apply'
+      TabOrder = 15
+      OnClick = ApplyButtonClick
+{apply_glyph}      NumGlyphs = 2
+    end
+    object SaveButton: TButton
+      Left = 460
+      Top = 440
+      Width = 80
+      Height = 25
+      Action = SaveAction
+      TabOrder = 16
+    end
+    object CloseButton: TButton
+      Left = 460
+      Top = 472
+      Width = 80
+      Height = 25
+      Cancel = True
+      Caption = 'Close'
+      ModalResult = 2
+      TabOrder = 17
+      OnClick = CloseButtonClick
+    end
+  end
+  object MainMenu1: TMainMenu
+    Images = ImageList1
+    Left = 600
+    Top = 8
+    object FileMenu: TMenuItem
+      Caption = '&File'
+      object OpenItem: TMenuItem
+        Action = OpenAction
+      end
+      object SaveItem: TMenuItem
+        Action = SaveAction
+      end
+      object N1: TMenuItem
+        Caption = '-'
+      end
+      object ExitItem: TMenuItem
+        Caption = 'E&xit'
+        OnClick = ExitItemClick
+      end
+    end
+    object FormatMenu: TMenuItem
+      Caption = 'F&ormat'
+      object ColourItem: TMenuItem
+        Action = ChooseColourAction
+      end
+      object FontItem: TMenuItem
+        Caption = '&Font...'
+        OnClick = FontItemClick
+      end
+    end
+  end
+  object PopupMenu1: TPopupMenu
+    Left = 632
+    Top = 8
+    object CutItem: TMenuItem
+      Caption = 'Cu&t'
+      ShortCut = 16472
+      OnClick = CutItemClick
+    end
+    object CopyItem: TMenuItem
+      Caption = '&Copy'
+      ShortCut = 16451
+      OnClick = CopyItemClick
+    end
+    object PasteItem: TMenuItem
+      Caption = '&Paste'
+      ShortCut = 16470
+      OnClick = PasteItemClick
+    end
+  end
+  object ActionList1: TActionList
+    Images = ImageList1
+    Left = 664
+    Top = 8
+    object OpenAction: TAction
+      Category = 'File'
+      Caption = '&Open...'
+      Hint = 'Open a fruit list'
+      ImageIndex = 0
+      ShortCut = 16463
+      OnExecute = OpenActionExecute
+    end
+    object SaveAction: TAction
+      Category = 'File'
+      Caption = '&Save'
+      Hint = 'Save the fruit list'
+      ImageIndex = 1
+      ShortCut = 16467
+      OnExecute = SaveActionExecute
+      OnUpdate = SaveActionUpdate
+    end
+    object ChooseColourAction: TAction
+      Category = 'Format'
+      Caption = '&Colour...'
+      Hint = 'Choose a colour'
+      ImageIndex = 2
+      OnExecute = ChooseColourActionExecute
+    end
+  end
+  object ImageList1: TImageList
+    Left = 600
+    Top = 40
+{images}  end
+  object ClockTimer: TTimer
+    Interval = 1000
+    OnTimer = ClockTimerTimer
+    Left = 632
+    Top = 40
+  end
+  object OpenDialog1: TOpenDialog
+    DefaultExt = 'txt'
+    Filter = 'Text files (*.txt)|*.txt|All files (*.*)|*.*'
+    Options = [ofHideReadOnly, ofFileMustExist, ofEnableSizing]
+    Title = 'Open a fruit list'
+    Left = 600
+    Top = 72
+  end
+  object SaveDialog1: TSaveDialog
+    DefaultExt = 'txt'
+    FileName = 'fruit.txt'
+    Filter = 'Text files (*.txt)|*.txt|All files (*.*)|*.*'
+    Options = [ofOverwritePrompt, ofHideReadOnly, ofEnableSizing]
+    Left = 632
+    Top = 72
+  end
+  object ColorDialog1: TColorDialog
+    Color = clNavy
+    Options = [cdFullOpen]
+    Left = 664
+    Top = 72
+  end
+  object FontDialog1: TFontDialog
+    Font.Charset = DEFAULT_CHARSET
+    Font.Color = clWindowText
+    Font.Height = -11
+    Font.Name = 'Tahoma'
+    Font.Style = []
+    MinFontSize = 0
+    MaxFontSize = 0
+    Options = [fdEffects, fdForceFontExist]
+    Left = 696
+    Top = 72
+  end
+end
+"""
+    write("Gallery.dfm", text, PENDING)
+
+
 def main():
     os.makedirs(HERE, exist_ok=True)
     pictures()
@@ -310,6 +929,7 @@ def main():
     inherited()
     unknown_classes()
     lazarus()
+    gallery()
 
 
 if __name__ == "__main__":

@@ -362,9 +362,9 @@ const std::vector<BadLayout>& RootCases()
               "  BorderIcons = [biHelp]\n  BorderStyle = bsDialog\n  Constraints.MinWidth = 320\n"
               "  Constraints.MaxHeight = 150\n  Cursor = crHourGlass\n  FormStyle = fsStayOnTop\n"
               "  KeyPreview = True\n  Position = poScreenCenter\n  WindowState = wsMaximized\n  Hint = 'h'\n"
-              "  ShowHint = True\n"
+              "  ShowHint = True\n  Padding.Left = 4\n"
               "  object MainMenu1: TMainMenu\n  end\n  object Panel1: TPanel\n    Width = 'wide'\n  end\n"),
-         44, 13, {"property 'Width' of Panel1 (TPanel) expects an integer"}},
+         45, 13, {"property 'Width' of Panel1 (TPanel) expects an integer"}},
         {"HandlerOfAnotherShape", Form("  OnClose = FormActivate\n"), 4, 13,
          {"property 'OnClose' of Form1 (TBadForm) names method 'FormActivate' of TBadForm, whose parameters do not "
           "fit the event"}},
@@ -402,7 +402,8 @@ std::string FormState(TBadForm& form)
            std::to_string(form.AlphaBlend()) + " " + std::to_string(form.AlphaBlendValue()) + " keyPreview " +
            std::to_string(form.KeyPreview()) + " autoSize " + std::to_string(form.AutoSize()) + " cursor " +
            std::to_string(form.Cursor()) + " constraints " + std::to_string(form.Constraints()->MinWidth()) + " " +
-           std::to_string(form.Constraints()->MaxHeight()) + " activeControl " +
+           std::to_string(form.Constraints()->MaxHeight()) + " padding " + std::to_string(form.Padding()->Left()) +
+           " activeControl " +
            std::to_string(form.ActiveControl() != nullptr);
 }
 
@@ -594,7 +595,8 @@ TEST(LoaderRootProperties, ThePutBackCaseSetsEveryPropertyTheRegistryGivesTheFor
         "DesignTimePPI", "LCLVersion",     "BorderSpacing",    "AnchorSideLeft", "AnchorSideTop",
         "AnchorSideRight", "AnchorSideBottom", "ChildSizing",  "ClientHeight",   "OnClick",
         "OnDeactivate",  "OnShow",         "OnHide",           "OnCreate",       "OnDestroy",
-        "OnClose",       "OnCloseQuery",   "OnKeyDown",        "OnKeyPress",     "OnKeyUp"};
+        "OnClose",       "OnCloseQuery",   "OnKeyDown",        "OnKeyPress",     "OnKeyUp",
+        "OnDblClick",    "OnMouseDown",    "OnMouseMove",      "OnMouseUp"};
     const std::string& text = RootCases().front().text;
     const formstream::ClassInfo* form = formstream::FindClass("TForm");
     ASSERT_NE(form, nullptr);

@@ -50,6 +50,13 @@ constexpr Ident kGridOptions[] = {
 constexpr Ident kFontStyles[] = {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
                                  {"fsStrikeOut", fsStrikeOut}};
 
+// DesignSize: a list of two integers, width and height.
+TPoint ToPoint(const Value& v, Reader& r, const PropertyInfo& p)
+{
+    CheckPoint(v, r, p);
+    return TPoint{ToInt(v.list[0], r, p), ToInt(v.list[1], r, p)};
+}
+
 // ---- The registry ------------------------------------------------------------
 
 template <class C>
@@ -160,9 +167,6 @@ Registry::Registry()
             Int<&TControl::SetTop>("Top"),
             Int<&TControl::SetWidth>("Width"),
             Int<&TControl::SetHeight>("Height"),
-            // The designer's memory of the parent's client size, for anchors
-            // the stand-in does not have.
-            StreamOnly<CheckPoint>("DesignSize"),
             // The bounds a control had before Align moved it, kept by the
             // designer to undo the alignment.
             StreamOnly<ToInt>("ExplicitLeft"),
@@ -181,7 +185,10 @@ Registry::Registry()
             DesignOnly("AnchorSideBottom"),
             DesignOnly("ChildSizing"),
         });
-    const ClassInfo& winControl = Abstract<TWinControl>("TWinControl", &control, {});
+    // DesignSize: the client size the designer laid the controls out in; the
+    // ones anchored in this control take their distances from it.
+    const ClassInfo& winControl =
+        Abstract<TWinControl>("TWinControl", &control, {Prop<&TWinControl::SetDesignSize, ToPoint>("DesignSize")});
 
     // Where the designer showed a non-visual component on the form; it has
     // no place at run time.
@@ -204,12 +211,67 @@ Registry::Registry()
     const PropertyInfo onResize = Event<&TControl::OnResize>("OnResize");
     const PropertyInfo hint = String<&TControl::SetHint>("Hint");
     const PropertyInfo showHint = Bool<&TControl::SetShowHint>("ShowHint");
+    // ---- Shared by every control and every windowed control -----------------
+    // controlShared: what every control class publishes (TForm takes the
+    // part a form has); windowed: what every windowed control adds. A new
+    // control class registers with(with({...its own...}, controlShared),
+    // windowed), as the classes below do. autoSize goes only to the classes
+    // that size themselves (those that override TControl::CanAutoSize).
+    static constexpr Ident kAnchors[] = {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}};
+    static constexpr Ident kCursors[] = {
+        {"crDefault", crDefault},     {"crNone", crNone},         {"crArrow", crArrow},
+        {"crCross", crCross},         {"crIBeam", crIBeam},       {"crSize", crSize},
+        {"crSizeNESW", crSizeNESW},   {"crSizeNS", crSizeNS},     {"crSizeNWSE", crSizeNWSE},
+        {"crSizeWE", crSizeWE},       {"crUpArrow", crUpArrow},   {"crHourGlass", crHourGlass},
+        {"crDrag", crDrag},           {"crNoDrop", crNoDrop},     {"crHSplit", crHSplit},
+        {"crVSplit", crVSplit},       {"crMultiDrag", crMultiDrag}, {"crSQLWait", crSQLWait},
+        {"crNo", crNo},               {"crAppStart", crAppStart}, {"crHelp", crHelp},
+        {"crHandPoint", crHandPoint}, {"crSizeAll", crSizeAll},
+    };
+    const ClassInfo& constraints = Abstract<TSizeConstraints>("TSizeConstraints", nullptr,
+        {
+            Int<&TSizeConstraints::SetMaxHeight>("MaxHeight"),
+            Int<&TSizeConstraints::SetMaxWidth>("MaxWidth"),
+            Int<&TSizeConstraints::SetMinHeight>("MinHeight"),
+            Int<&TSizeConstraints::SetMinWidth>("MinWidth"),
+        });
+    const ClassInfo& margins = Abstract<TMargins>("TMargins", nullptr,
+        {
+            Int<&TMargins::SetLeft>("Left"),
+            Int<&TMargins::SetTop>("Top"),
+            Int<&TMargins::SetRight>("Right"),
+            Int<&TMargins::SetBottom>("Bottom"),
+        });
+    const ClassInfo& padding = Abstract<TPadding>("TPadding", &margins, {});
+    const PropertyInfo cursor = Enum<&TControl::SetCursor>("Cursor", kCursors);
+    const PropertyInfo constraintsObject = Object<&TControl::Constraints>("Constraints", constraints);
+    const PropertyInfo paddingObject = Object<&TWinControl::Padding>("Padding", padding);
+    const PropertyInfo autoSize = Bool<&TControl::SetAutoSize>("AutoSize");
+    const PropertyInfo onDblClick = Event<&TControl::OnDblClick>("OnDblClick");
+    const PropertyInfo onMouseDown = Event<&TControl::OnMouseDown>("OnMouseDown");
+    const PropertyInfo onMouseMove = Event<&TControl::OnMouseMove>("OnMouseMove");
+    const PropertyInfo onMouseUp = Event<&TControl::OnMouseUp>("OnMouseUp");
+    const std::vector<PropertyInfo> controlShared = {
+        SetOf<&TControl::SetAnchors>("Anchors", kAnchors),
+        constraintsObject,
+        Object<&TControl::Margins>("Margins", margins),
+        Bool<&TControl::SetAlignWithMargins>("AlignWithMargins"),
+        cursor,
+        onDblClick,
+        onMouseDown,
+        onMouseMove,
+        onMouseUp,
+    };
     const std::vector<PropertyInfo> windowed = {
         Int<&TWinControl::SetTabOrder>("TabOrder"),
         Bool<&TWinControl::SetTabStop>("TabStop"),
         Bool<&TWinControl::SetDoubleBuffered>("DoubleBuffered"),
         Event<&TWinControl::OnEnter>("OnEnter"),
         Event<&TWinControl::OnExit>("OnExit"),
+        paddingObject,
+        Event<&TWinControl::OnKeyDown>("OnKeyDown"),
+        Event<&TWinControl::OnKeyPress>("OnKeyPress"),
+        Event<&TWinControl::OnKeyUp>("OnKeyUp"),
     };
 
     // The form: Left, Top, Width and Height are its outer frame (TForm's
@@ -230,33 +292,21 @@ Registry::Registry()
                                             {"fsMDIForm", fsMDIForm}, {"fsStayOnTop", fsStayOnTop}};
     static constexpr Ident kWindowStates[] = {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized},
                                               {"wsMaximized", wsMaximized}};
-    static constexpr Ident kCursors[] = {
-        {"crDefault", crDefault},     {"crNone", crNone},         {"crArrow", crArrow},
-        {"crCross", crCross},         {"crIBeam", crIBeam},       {"crSize", crSize},
-        {"crSizeNESW", crSizeNESW},   {"crSizeNS", crSizeNS},     {"crSizeNWSE", crSizeNWSE},
-        {"crSizeWE", crSizeWE},       {"crUpArrow", crUpArrow},   {"crHourGlass", crHourGlass},
-        {"crDrag", crDrag},           {"crNoDrop", crNoDrop},     {"crHSplit", crHSplit},
-        {"crVSplit", crVSplit},       {"crMultiDrag", crMultiDrag}, {"crSQLWait", crSQLWait},
-        {"crNo", crNo},               {"crAppStart", crAppStart}, {"crHelp", crHelp},
-        {"crHandPoint", crHandPoint}, {"crSizeAll", crSizeAll},
-    };
-    const ClassInfo& constraints = Abstract<TSizeConstraints>("TSizeConstraints", nullptr,
-        {
-            Int<&TSizeConstraints::SetMaxHeight>("MaxHeight"),
-            Int<&TSizeConstraints::SetMaxWidth>("MaxWidth"),
-            Int<&TSizeConstraints::SetMinHeight>("MinHeight"),
-            Int<&TSizeConstraints::SetMinWidth>("MinWidth"),
-        });
     Component<TForm>("TForm", winControl,
         {
             Reference<&TForm::SetActiveControl>("ActiveControl"),
             Bool<&TForm::SetAlphaBlend>("AlphaBlend"),
             Int<&TForm::SetAlphaBlendValue>("AlphaBlendValue"),
-            Bool<&TForm::SetAutoSize>("AutoSize"),
+            autoSize,
             SetOf<&TForm::SetBorderIcons>("BorderIcons", kBorderIcons),
             Enum<&TForm::SetBorderStyle>("BorderStyle", kFormBorderStyles),
-            Object<&TForm::Constraints>("Constraints", constraints),
-            Enum<&TForm::SetCursor>("Cursor", kCursors),
+            constraintsObject,
+            cursor,
+            paddingObject,
+            onDblClick,
+            onMouseDown,
+            onMouseMove,
+            onMouseUp,
             Enum<&TForm::SetFormStyle>("FormStyle", kFormStyles),
             Bool<&TForm::SetKeyPreview>("KeyPreview"),
             Enum<&TForm::SetPosition>("Position", kPositions),
@@ -293,32 +343,35 @@ Registry::Registry()
         });
 
     Component<TPanel>("TPanel", winControl,
-        with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+        with(with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
               showHint, Enum<&TPanel::SetBevelOuter>("BevelOuter", kBevelCuts),
               Enum<&TPanel::SetBevelInner>("BevelInner", kBevelCuts),
               Int<&TPanel::SetBevelWidth>("BevelWidth")},
+                  controlShared),
              windowed));
 
     Component<TImage>("TImage", control,
-        {align, visible, enabled, onClick, onResize, hint, showHint,
-         Object<&TImage::Picture>("Picture", picture),
-         Bool<&TImage::SetStretch>("Stretch"),
-         Bool<&TImage::SetCenter>("Center")});
+        with({align, visible, enabled, onClick, onResize, hint, showHint,
+              Object<&TImage::Picture>("Picture", picture),
+              Bool<&TImage::SetStretch>("Stretch"),
+              Bool<&TImage::SetCenter>("Center")},
+             controlShared));
 
     // Standard controls.
     Component<TMemo>("TMemo", winControl,
-        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
               Object<&TMemo::Lines>("Lines", strings),
               Enum<&TMemo::SetScrollBars>("ScrollBars", kScrollStyles),
               Bool<&TMemo::SetWordWrap>("WordWrap"),
               Bool<&TMemo::SetReadOnly>("ReadOnly"),
               Bool<&TMemo::SetWantTabs>("WantTabs"),
               Event<&TMemo::OnChange>("OnChange")},
+                  controlShared),
              windowed));
     // Kind swaps Width and Height except while loading, so a layout's sizes
     // stay as written whatever the order.
     Component<TScrollBar>("TScrollBar", winControl,
-        with({align, visible, enabled, onResize, hint, showHint,
+        with(with({align, visible, enabled, onResize, hint, showHint,
               Enum<&TScrollBar::SetKind>("Kind", kScrollBarKinds),
               Int<&TScrollBar::SetMin>("Min"),
               Int<&TScrollBar::SetMax>("Max"),
@@ -327,17 +380,19 @@ Registry::Registry()
               Int<&TScrollBar::SetSmallChange>("SmallChange"),
               Int<&TScrollBar::SetLargeChange>("LargeChange"),
               Event<&TScrollBar::OnChange>("OnChange")},
+                  controlShared),
              windowed));
     // AutoSize fits the text to its caption in Loaded, after its font is read.
     Component<TStaticText>("TStaticText", winControl,
-        with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+        with(with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
               showHint, Reference<&TStaticText::SetFocusControl>("FocusControl"),
               Enum<&TStaticText::SetAlignment>("Alignment", kAlignments),
-              Bool<&TStaticText::SetAutoSize>("AutoSize"),
+              autoSize,
               Enum<&TStaticText::SetBorderStyle>("BorderStyle", kStaticBorderStyles)},
+                  controlShared),
              windowed));
     Component<TStringGrid>("TStringGrid", winControl,
-        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
               Int<&TStringGrid::SetColCount>("ColCount"),
               Int<&TStringGrid::SetRowCount>("RowCount"),
               Int<&TStringGrid::SetFixedCols>("FixedCols"),
@@ -347,6 +402,7 @@ Registry::Registry()
               SetOf<&TStringGrid::SetOptions>("Options", kGridOptions),
               Color<&TStringGrid::SetFixedColor>("FixedColor"),
               Enum<&TStringGrid::SetScrollBars>("ScrollBars", kScrollStyles)},
+                  controlShared),
              windowed));
 
     // Lists, the scroll box and the splitter. Items.Strings fill the lists;
@@ -436,15 +492,17 @@ Registry::Registry()
     // Toolbars: the controls nested in a toolbar are its buttons and other
     // children; its Images name an image list anywhere in the form.
     Component<TToolBar>("TToolBar", winControl,
-        with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+        with(with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
               showHint, Int<&TToolBar::SetButtonWidth>("ButtonWidth"),
               Int<&TToolBar::SetButtonHeight>("ButtonHeight"),
               Reference<&TToolBar::SetImages>("Images"),
               Bool<&TToolBar::SetShowCaptions>("ShowCaptions"),
               Bool<&TToolBar::SetFlat>("Flat")},
+                  controlShared),
              windowed));
     Component<TToolButton>("TToolButton", control,
-        {caption, visible, enabled, onClick, hint, showHint, Int<&TToolButton::SetImageIndex>("ImageIndex")});
+        with({caption, visible, enabled, onClick, hint, showHint, Int<&TToolButton::SetImageIndex>("ImageIndex")},
+             controlShared));
     // Height and Width come before Bitmap in a layout: a new size empties the list.
     Component<TImageList>("TImageList", component,
         with({Int<&TImageList::SetHeight>("Height"),

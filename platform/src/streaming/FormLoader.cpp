@@ -140,8 +140,10 @@ public:
             c.hint = control->Hint();
             c.showHint = control->ShowHint();
         }
-        if (auto* win = dynamic_cast<TWinControl*>(root))
+        if (auto* win = dynamic_cast<TWinControl*>(root)) {
             FDoubleBuffered = win->DoubleBuffered();
+            FPadding.Assign(win->Padding());
+        }
         if (auto* form = dynamic_cast<TForm*>(root)) {
             FForm.emplace();
             RootFormState& f = *FForm;
@@ -194,8 +196,10 @@ public:
             control->SetHint(c.hint);
             control->SetShowHint(c.showHint);
         }
-        if (auto* win = dynamic_cast<TWinControl*>(FRoot))
+        if (auto* win = dynamic_cast<TWinControl*>(FRoot)) {
             win->SetDoubleBuffered(FDoubleBuffered);
+            win->Padding()->Assign(&FPadding);
+        }
         if (auto* form = dynamic_cast<TForm*>(FRoot); form && FForm) {
             const RootFormState& f = *FForm;
             form->SetMenu(f.menu);
@@ -228,6 +232,7 @@ private:
     int FTag;
     std::optional<RootControlState> FControl;
     bool FDoubleBuffered = false;
+    TPadding FPadding;
     std::optional<RootFormState> FForm;
 };
 

@@ -2,19 +2,24 @@
 #include "FontMatch.h"
 #include "GraphicsPrivate.h"
 #include "Peer.h"
+#include "Property.h"
 #include "ReadableText.h"
 #include "WindowServices.h"
 
 #include <Controls.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -47,7 +52,111 @@ int OuterSize(long long frame, long long client, const char* what)
     return static_cast<int>(size);
 }
 
+// The toolkit's pointer shape for a cursor.
+Qt::CursorShape CursorShapeOf(TCursor cursor)
+{
+    switch (cursor) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass:
+    case crSQLWait: return Qt::WaitCursor;
+    case crDrag: return Qt::DragMoveCursor;
+    case crMultiDrag: return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+// The pointer shape a widget's kind set for itself (a text view's I-beam),
+// kept the first time a control's cursor replaces it; -1 for none.
+const char* const kOwnCursor = "lvexOwnCursor";
+
+void PutCursor(QWidget* w, TCursor cursor)
+{
+    if (!w->property(kOwnCursor).isValid())
+        w->setProperty(kOwnCursor, w->testAttribute(Qt::WA_SetCursor) ? static_cast<int>(w->cursor().shape()) : -1);
+    if (cursor != crDefault) {
+        w->setCursor(CursorShapeOf(cursor));
+        return;
+    }
+    const int own = w->property(kOwnCursor).toInt();
+    if (own >= 0)
+        w->setCursor(static_cast<Qt::CursorShape>(own));
+    else
+        w->unsetCursor();
+}
+
+// The widgets a control's pointer and mouse input live on: its client widget,
+// and the viewport of a scroll area, where the input arrives.
+template <class Apply>
+void ForInputWidgets(const TControl* control, Apply&& apply)
+{
+    QWidget* w = control->Peer() ? control->Peer()->ClientWidget() : nullptr;
+    if (!w)
+        return;
+    apply(w);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        apply(area->viewport());
+}
+
+// A new widget: the control's pointer, and every move of the mouse over it
+// reported, buttons held or not, as the window system reports them.
+void ApplyInput(const TControl* control)
+{
+    ForInputWidgets(control, [control](QWidget* w) {
+        w->setMouseTracking(true);
+        if (control->Cursor() != crDefault)
+            PutCursor(w, control->Cursor());
+    });
+}
+
+// The part of a hint before '|' is the one shown as a tooltip.
+QString ShortHint(const std::string& hint)
+{
+    return QString::fromStdString(hint.substr(0, hint.find('|')));
+}
+
 } // namespace
+
+// ---- TMargins ---------------------------------------------------------------
+
+void TMargins::SetBounds(int left, int top, int right, int bottom)
+{
+    for (int value : {left, top, right, bottom})
+        if (value < 0 || value > TControl::MaxControlExtent)
+            throw ERangeError("Margin out of range: " + std::to_string(value) + " (0 to " +
+                              std::to_string(TControl::MaxControlExtent) + ")");
+    if (left == FLeft && top == FTop && right == FRight && bottom == FBottom)
+        return;
+    FLeft = left;
+    FTop = top;
+    FRight = right;
+    FBottom = bottom;
+    if (OnChange)
+        OnChange(this);
+}
+
+void TMargins::Assign(const TPersistent* source)
+{
+    if (auto* other = dynamic_cast<const TMargins*>(source)) {
+        SetBounds(other->FLeft, other->FTop, other->FRight, other->FBottom);
+        return;
+    }
+    TPersistent::Assign(source);
+}
 
 // ---- TSizeConstraints --------------------------------------------------------
 
@@ -119,10 +228,14 @@ void TSizeConstraints::Assign(const TPersistent* source)
 
 // ---- TControl ---------------------------------------------------------------
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>())
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner), FFont(std::make_unique<TFont>()), FConstraints(std::make_unique<TSizeConstraints>()),
+      FMargins(std::make_unique<TMargins>())
 {
     FWindowProc = TWndMethod::Bind<&TControl::WndProc>(this);
     FFont->OnChange = TNotifyEvent::Bind<&TControl::FontChangedThunk>(this);
+    FConstraints->OnChange = TNotifyEvent::Bind<&TControl::ConstraintsChangedThunk>(this);
+    FMargins->OnChange = TNotifyEvent::Bind<&TControl::MarginsChanged>(this);
 }
 
 TControl::~TControl()
@@ -156,6 +269,7 @@ void TControl::SetParent(TWinControl* parent)
             InheritShowHint();
     }
     UpdatePeer();
+    UpdateAnchorRules();
     if (FAlign != alNone) {
         if (old)
             old->Realign();
@@ -172,6 +286,8 @@ void TControl::SetBounds(int left, int top, int width, int height)
     height = std::max(height, 0);
     CheckExtent(width, 0, "width");
     CheckExtent(height, 0, "height");
+    width = FConstraints->ClampWidth(width);
+    height = FConstraints->ClampHeight(height);
     if (SameBounds(*this, left, top, width, height))
         return;
     bool resized = width != FWidth || height != FHeight;
@@ -179,6 +295,8 @@ void TControl::SetBounds(int left, int top, int width, int height)
     FTop = top;
     FWidth = width;
     FHeight = height;
+    if (!FAnchoring)
+        UpdateAnchorRules();
     ApplyBounds();
     if (FParent && FAlign != alNone)
         FParent->Realign();
@@ -195,6 +313,8 @@ void TControl::StoreBounds(int left, int top, int width, int height)
     FTop = top;
     FWidth = width;
     FHeight = height;
+    if (!FAnchoring)
+        UpdateAnchorRules();
     // The window system resized the control, not the program.
     if (resized)
         RaiseEvent(OnResize, this);
@@ -249,28 +369,24 @@ TPoint TControl::ScreenToClient(TPoint point) const
 
 void TControl::SetCaption(const std::string& caption)
 {
-    if (caption == FCaption)
+    if (!StoreProperty(FCaption, caption))
         return;
-    FCaption = caption;
     CaptionChanged();
     UpdateAccessibleName(this);
 }
 
 void TControl::SetHint(const std::string& hint)
 {
-    if (hint == FHint)
-        return;
-    FHint = hint;
-    ApplyHint();
+    if (StoreProperty(FHint, hint))
+        ApplyHint();
 }
 
 void TControl::SetShowHint(bool value)
 {
     if (!FInheriting)
         FParentShowHint = false;
-    if (value == FShowHint)
+    if (!StoreProperty(FShowHint, value))
         return;
-    FShowHint = value;
     ApplyHint();
     if (auto* self = dynamic_cast<TWinControl*>(this))
         for (TControl* child : self->FControls)
@@ -280,10 +396,7 @@ void TControl::SetShowHint(bool value)
 
 void TControl::SetParentShowHint(bool value)
 {
-    if (value == FParentShowHint)
-        return;
-    FParentShowHint = value;
-    if (value && FParent)
+    if (StoreProperty(FParentShowHint, value) && value && FParent)
         InheritShowHint();
 }
 
@@ -299,7 +412,7 @@ void TControl::InheritShowHint()
 void TControl::ApplyHint()
 {
     if (QWidget* w = WidgetOf(this))
-        w->setToolTip(FShowHint ? QString::fromStdString(FHint) : QString());
+        w->setToolTip(FShowHint ? ShortHint(FHint) : QString());
     UpdateAccessibleName(this);
 }
 
@@ -307,27 +420,19 @@ void TControl::SetColor(TColor color)
 {
     if (!FInheriting)
         FParentColor = false;
-    if (color == FColor)
-        return;
-    FColor = color;
-    ColorChanged();
+    if (StoreProperty(FColor, color))
+        ColorChanged();
 }
 
 void TControl::SetParentColor(bool value)
 {
-    if (value == FParentColor)
-        return;
-    FParentColor = value;
-    if (value && FParent)
+    if (StoreProperty(FParentColor, value) && value && FParent)
         InheritColor();
 }
 
 void TControl::SetParentFont(bool value)
 {
-    if (value == FParentFont)
-        return;
-    FParentFont = value;
-    if (value && FParent)
+    if (StoreProperty(FParentFont, value) && value && FParent)
         InheritFont();
 }
 
@@ -359,30 +464,18 @@ void TControl::InheritFromParent()
 
 void TControl::SetVisible(bool visible)
 {
-    if (visible == FVisible)
-        return;
-    FVisible = visible;
-    if (QWidget* w = WidgetOf(this))
-        w->setVisible(visible);
-    if (FParent && FAlign != alNone)
+    if (SetProperty<QWidget>(this, FVisible, visible, &QWidget::setVisible) && FParent && FAlign != alNone)
         FParent->Realign();
 }
 
 void TControl::SetEnabled(bool enabled)
 {
-    if (enabled == FEnabled)
-        return;
-    FEnabled = enabled;
-    if (QWidget* w = WidgetOf(this))
-        w->setEnabled(enabled);
+    SetProperty<QWidget>(this, FEnabled, enabled, &QWidget::setEnabled);
 }
 
 void TControl::SetAlign(TAlign align)
 {
-    if (align == FAlign)
-        return;
-    FAlign = align;
-    if (FParent)
+    if (StoreProperty(FAlign, align) && FParent)
         FParent->Realign();
 }
 
@@ -434,11 +527,22 @@ LRESULT TControl::Perform(unsigned msg, WPARAM wParam, LPARAM lParam)
 
 void TControl::WndProc(TMessage& message)
 {
+    const bool isMouse = message.Msg == WM_MOUSEMOVE || (message.Msg >= WM_LBUTTONDOWN && message.Msg <= WM_MBUTTONDBLCLK);
+    QEvent* event = isMouse && FPeer ? FPeer->PendingEvent(message) : nullptr;
     if (FPeer && FPeer->DeliverPending(message)) {
         if (message.Msg == WM_MOVE || message.Msg == WM_SIZE)
             BoundsFromPeer();
-        return;
     }
+    if (!isMouse)
+        return;
+    // The mouse went to this control's window: its parents do not see it
+    // too, as the toolkit would hand them what the widget left.
+    bool alt = false;
+    if (event) {
+        event->accept();
+        alt = static_cast<QInputEvent*>(event)->modifiers() & Qt::AltModifier;
+    }
+    MouseMessage(message, alt, event != nullptr);
 }
 
 TControlPeer* TControl::CreatePeer()
@@ -488,6 +592,7 @@ void TControl::SyncPeer()
     ColorChanged();
     CaptionChanged();
     ApplyHint();
+    ApplyInput(this);
     w->setVisible(FVisible);
 }
 
@@ -534,6 +639,182 @@ void TControl::Click()
 {
     if (OnClick)
         OnClick(this);
+}
+
+void TControl::Loaded()
+{
+    TComponent::Loaded();
+    // The distances the designer laid the control out with: from the
+    // parent's design size where it has one, since the parent may have been
+    // aligned to another size while its children were read.
+    UpdateAnchorRules();
+    if (FParent && FParent->FHasDesignSize) {
+        FAnchorParentSize = FParent->FDesignSize;
+        AnchorTo(FParent->ClientWidth(), FParent->ClientHeight());
+    }
+    AdjustSize();
+}
+
+void TControl::SetAnchors(TAnchors value)
+{
+    if (StoreProperty(FAnchors, value))
+        UpdateAnchorRules();
+}
+
+void TControl::UpdateAnchorRules()
+{
+    FAnchorBounds = BoundsRect();
+    if (FParent)
+        FAnchorParentSize = TPoint{FParent->ClientWidth(), FParent->ClientHeight()};
+}
+
+void TControl::AnchorTo(int parentWidth, int parentHeight)
+{
+    if (FAlign != alNone || (ComponentState() & (csLoading | csReading | csDestroying)))
+        return;
+    if (FAnchors == (akLeft | akTop))
+        return;
+    // One axis: the near edge, the size and the parent's extent it was laid out in.
+    auto place = [](bool nearEdge, bool farEdge, int position, int size, int was, int now, int& newPosition,
+                    int& newSize) {
+        newPosition = position;
+        newSize = size;
+        if (nearEdge && farEdge)
+            newSize = std::max(0, size + now - was);
+        else if (farEdge)
+            newPosition = position + now - was;
+        else if (!nearEdge && was > 0)
+            newPosition = static_cast<int>(std::lround((position + size / 2.0) * now / was - size / 2.0));
+    };
+    const TRect& b = FAnchorBounds;
+    int left, width, top, height;
+    place(FAnchors & akLeft, FAnchors & akRight, b.Left, b.Width(), FAnchorParentSize.X, parentWidth, left, width);
+    place(FAnchors & akTop, FAnchors & akBottom, b.Top, b.Height(), FAnchorParentSize.Y, parentHeight, top, height);
+    FAnchoring = true;
+    try {
+        SetBounds(left, top, width, height);
+    } catch (...) {
+        FAnchoring = false;
+        throw;
+    }
+    FAnchoring = false;
+}
+
+void TControl::ConstraintsChanged()
+{
+    SetBounds(FLeft, FTop, FWidth, FHeight);
+}
+
+bool TControl::CanAutoSize(int&, int&) { return false; }
+
+void TControl::AdjustSize()
+{
+    if (!FAutoSize || (ComponentState() & (csLoading | csReading | csDestroying)))
+        return;
+    int width = FWidth, height = FHeight;
+    if (CanAutoSize(width, height))
+        SetBounds(FLeft, FTop, width, height);
+}
+
+void TControl::SetAutoSize(bool value)
+{
+    if (StoreProperty(FAutoSize, value))
+        AdjustSize();
+}
+
+void TControl::MarginsChanged(TObject*)
+{
+    if (FParent && FAlign != alNone && FAlignWithMargins)
+        FParent->Realign();
+}
+
+void TControl::SetAlignWithMargins(bool value)
+{
+    if (StoreProperty(FAlignWithMargins, value) && FParent && FAlign != alNone)
+        FParent->Realign();
+}
+
+void TControl::SetCursor(TCursor value)
+{
+    if (StoreProperty(FCursor, value))
+        ApplyCursor();
+}
+
+void TControl::ApplyCursor()
+{
+    ForInputWidgets(this, [this](QWidget* w) { PutCursor(w, FCursor); });
+}
+
+void TControl::DblClick()
+{
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseDown)
+        OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::MouseMessage(const TMessage& message, bool alt, bool fromToolkit)
+{
+    enum Kind { Down, Double, Up, Move };
+    Kind kind;
+    TMouseButton button = mbLeft;
+    switch (message.Msg) {
+    case WM_LBUTTONDOWN: kind = Down; break;
+    case WM_RBUTTONDOWN: kind = Down, button = mbRight; break;
+    case WM_MBUTTONDOWN: kind = Down, button = mbMiddle; break;
+    case WM_LBUTTONDBLCLK: kind = Double; break;
+    case WM_RBUTTONDBLCLK: kind = Double, button = mbRight; break;
+    case WM_MBUTTONDBLCLK: kind = Double, button = mbMiddle; break;
+    case WM_LBUTTONUP: kind = Up; break;
+    case WM_RBUTTONUP: kind = Up, button = mbRight; break;
+    case WM_MBUTTONUP: kind = Up, button = mbMiddle; break;
+    case WM_MOUSEMOVE: kind = Move; break;
+    default: return;
+    }
+    // The keys held come with the message; Alt only with the toolkit's event.
+    TShiftState shift = 0;
+    if (message.WParam & MK_SHIFT)
+        shift |= ssShift;
+    if (message.WParam & MK_CONTROL)
+        shift |= ssCtrl;
+    if (message.WParam & MK_LBUTTON)
+        shift |= ssLeft;
+    if (message.WParam & MK_RBUTTON)
+        shift |= ssRight;
+    if (message.WParam & MK_MBUTTON)
+        shift |= ssMiddle;
+    if (alt)
+        shift |= ssAlt;
+    const int x = LoWord(message.LParam), y = HiWord(message.LParam);
+    switch (kind) {
+    case Down: MouseDown(button, shift, x, y); break;
+    case Double:
+        if (button == mbLeft)
+            DblClick();
+        // The toolkit reports the second press on its own before the double
+        // click: that press raised OnMouseDown already.
+        if (!fromToolkit)
+            MouseDown(button, shift | ssDouble, x, y);
+        break;
+    case Up: MouseUp(button, shift, x, y); break;
+    case Move: MouseMove(shift, x, y); break;
+    }
 }
 
 // ---- TWinControl ------------------------------------------------------------
@@ -686,7 +967,10 @@ public:
 
 } // namespace
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FPadding(std::make_unique<TPadding>())
+{
+    FPadding->OnChange = TNotifyEvent::Bind<&TWinControl::PaddingChanged>(this);
+}
 
 TWinControl::~TWinControl()
 {
@@ -767,10 +1051,8 @@ void TWinControl::SetTabOrder(int order)
 
 void TWinControl::SetTabStop(bool value)
 {
-    if (value == FTabStop)
-        return;
-    FTabStop = value;
-    UpdateTabChain();
+    if (StoreProperty(FTabStop, value))
+        UpdateTabChain();
 }
 
 void TWinControl::AppendTabChain(std::vector<TWinControl*>& chain) const
@@ -945,29 +1227,43 @@ void TWinControl::Realign()
     if (FAligning)
         return;
     FAligning = true;
-    int left = 0, top = 0, right = ClientWidth(), bottom = ClientHeight();
+    const int clientWidth = ClientWidth(), clientHeight = ClientHeight();
+    // The controls that are not aligned follow their anchors.
+    for (TControl* c : std::vector<TControl*>(FControls))
+        if (c->Align() == alNone)
+            c->AnchorTo(clientWidth, clientHeight);
+    // The aligned ones fill the client area less the padding, each with its
+    // margins kept free around it when it aligns with them.
+    int left = FPadding->Left(), top = FPadding->Top();
+    int right = std::max(left, clientWidth - FPadding->Right());
+    int bottom = std::max(top, clientHeight - FPadding->Bottom());
     auto place = [&](TAlign align) {
         for (TControl* c : FControls) {
             if (c->Align() != align || !c->Visible())
                 continue;
+            const bool withMargins = c->AlignWithMargins();
+            const TMargins& m = *c->Margins();
+            const int ml = withMargins ? m.Left() : 0, mt = withMargins ? m.Top() : 0;
+            const int mr = withMargins ? m.Right() : 0, mb = withMargins ? m.Bottom() : 0;
+            const int width = std::max(0, right - left - ml - mr), height = std::max(0, bottom - top - mt - mb);
             switch (align) {
             case alTop:
-                c->SetBounds(left, top, right - left, c->Height());
-                top += c->Height();
+                c->SetBounds(left + ml, top + mt, width, c->Height());
+                top += mt + c->Height() + mb;
                 break;
             case alBottom:
-                c->SetBounds(left, bottom - c->Height(), right - left, c->Height());
-                bottom -= c->Height();
+                c->SetBounds(left + ml, bottom - mb - c->Height(), width, c->Height());
+                bottom -= mt + c->Height() + mb;
                 break;
             case alLeft:
-                c->SetBounds(left, top, c->Width(), bottom - top);
-                left += c->Width();
+                c->SetBounds(left + ml, top + mt, c->Width(), height);
+                left += ml + c->Width() + mr;
                 break;
             case alRight:
-                c->SetBounds(right - c->Width(), top, c->Width(), bottom - top);
-                right -= c->Width();
+                c->SetBounds(right - mr - c->Width(), top + mt, c->Width(), height);
+                right -= ml + c->Width() + mr;
                 break;
-            case alClient: c->SetBounds(left, top, right - left, bottom - top); break;
+            case alClient: c->SetBounds(left + ml, top + mt, width, height); break;
             case alNone: break;
             }
         }
@@ -1029,6 +1325,7 @@ void TWinControl::SyncPeer()
     ColorChanged();
     CaptionChanged();
     ApplyHint();
+    ApplyInput(this);
     ApplyBounds();
 }
 

@@ -121,33 +121,6 @@ Qt::WindowFlags WindowFlagsOf(TFormBorderStyle style, TBorderIcons icons, TFormS
     return flags;
 }
 
-Qt::CursorShape CursorShapeOf(TCursor cursor)
-{
-    switch (cursor) {
-    case crNone: return Qt::BlankCursor;
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
-    case crHourGlass:
-    case crSQLWait: return Qt::WaitCursor;
-    case crDrag: return Qt::DragMoveCursor;
-    case crMultiDrag: return Qt::DragCopyCursor;
-    case crNoDrop:
-    case crNo: return Qt::ForbiddenCursor;
-    case crHSplit: return Qt::SplitHCursor;
-    case crVSplit: return Qt::SplitVCursor;
-    case crAppStart: return Qt::BusyCursor;
-    case crHelp: return Qt::WhatsThisCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
-    }
-}
-
 Qt::WindowStates WindowStatesOf(TWindowState state, Qt::WindowStates others)
 {
     others &= ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
@@ -163,9 +136,8 @@ TRect MarginsRect(const QMargins& m) { return TRect{m.left(), m.top(), m.right()
 
 } // namespace
 
-TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), FConstraints(std::make_unique<TSizeConstraints>())
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 {
-    FConstraints->OnChange = TNotifyEvent::Bind<&TForm::ConstraintsChanged>(this);
     FLeft = 100;
     FTop = 100;
     FWidth = 320;
@@ -237,8 +209,6 @@ void TForm::CreateHandle()
     FormWidget* w = FormWidgetOf(this);
     if (!w)
         return;
-    if (FCursor != crDefault)
-        w->client->setCursor(CursorShapeOf(FCursor));
     if (FWindowState != wsNormal)
         w->setWindowState(WindowStatesOf(FWindowState, w->windowState()));
     ApplySizeLimits();
@@ -260,8 +230,8 @@ void TForm::SetVisible(bool visible)
     bool wasVisible = Visible();
     TControl::SetVisible(true);
     QWidget* w = WidgetOf(this);
-    if (!wasVisible && FAutoSize)
-        FitToControls();
+    if (!wasVisible)
+        AdjustSize();
     if (!FShownOnce) {
         FShownOnce = true;
         PlaceForShow();
@@ -520,6 +490,10 @@ void TForm::ApplyBounds()
     ApplySizeLimits();
     SetWidgetGeometry(w, QRect(FLeft + m.left(), FTop + m.top(), std::max(0, FWidth - m.left() - m.right()),
                                std::max(0, FHeight - m.top() - m.bottom())));
+    // A hidden window hears of its new size only when shown: its client area
+    // takes the size now, so that the controls in it are laid out for it.
+    if (!w->isVisible())
+        FormWidgetOf(this)->Arrange();
 }
 
 void TForm::BoundsFromPeer()
@@ -538,8 +512,7 @@ void TForm::BoundsFromPeer()
         FFittedFrame = frame;
         const bool centring = FCentring;
         ApplySizeLimits();
-        if (FAutoSize)
-            FitToControls();
+        AdjustSize();
         FCentring = centring;
     }
 }
@@ -586,21 +559,19 @@ void TForm::DoCreate() { RaiseEvent(OnCreate, this); }
 void TForm::Loaded()
 {
     TWinControl::Loaded();
-    if (FAutoSize)
-        FitToControls();
 }
 
 void TForm::SetBounds(int left, int top, int width, int height)
 {
     // The program places the form: a centring Position is done with.
     FCentring = false;
-    TWinControl::SetBounds(left, top, FConstraints->ClampWidth(width), FConstraints->ClampHeight(height));
+    TWinControl::SetBounds(left, top, width, height);
 }
 
-void TForm::ConstraintsChanged(TObject*)
+void TForm::ConstraintsChanged()
 {
     const bool centring = FCentring;
-    TWinControl::SetBounds(FLeft, FTop, FConstraints->ClampWidth(FWidth), FConstraints->ClampHeight(FHeight));
+    TWinControl::SetBounds(FLeft, FTop, FWidth, FHeight);
     FCentring = centring;
     ApplySizeLimits();
 }
@@ -618,7 +589,7 @@ void TForm::ApplySizeLimits()
         w->setMaximumSize(size);
         return;
     }
-    const TSizeConstraints& c = *FConstraints;
+    const TSizeConstraints& c = *Constraints();
     auto inner = [](int limit, int frame, int none) { return limit ? std::max(0, limit - frame) : none; };
     w->setMinimumSize(inner(c.MinWidth(), frameWidth, 0), inner(c.MinHeight(), frameHeight, 0));
     w->setMaximumSize(inner(c.MaxWidth(), frameWidth, QWIDGETSIZE_MAX), inner(c.MaxHeight(), frameHeight, QWIDGETSIZE_MAX));
@@ -724,16 +695,7 @@ void TForm::ApplyAlphaBlend()
     }
 }
 
-void TForm::SetAutoSize(bool value)
-{
-    if (value == FAutoSize)
-        return;
-    FAutoSize = value;
-    if (value && !(ComponentState() & csLoading))
-        FitToControls();
-}
-
-void TForm::FitToControls()
+bool TForm::CanAutoSize(int& newWidth, int& newHeight)
 {
     int right = 0, bottom = 0;
     bool any = false;
@@ -746,24 +708,13 @@ void TForm::FitToControls()
         bottom = std::max(bottom, c->Top() + c->Height());
     }
     if (!any)
-        return;
+        return false;
     // From the frame, not from the client area: a window not shown yet has
     // not laid its client area out.
     const QMargins m = FrameOf(this);
-    SetBounds(FLeft, FTop, right + m.left() + m.right(), bottom + m.top() + m.bottom() + MenuBarHeight());
-}
-
-void TForm::SetCursor(TCursor value)
-{
-    if (value == FCursor)
-        return;
-    FCursor = value;
-    if (FormWidget* w = FormWidgetOf(this)) {
-        if (value == crDefault)
-            w->client->unsetCursor();
-        else
-            w->client->setCursor(CursorShapeOf(value));
-    }
+    newWidth = right + m.left() + m.right();
+    newHeight = bottom + m.top() + m.bottom() + MenuBarHeight();
+    return true;
 }
 
 TPoint TForm::CentredPosition() const

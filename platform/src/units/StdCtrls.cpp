@@ -549,6 +549,7 @@ TStaticText::TStaticText(TComponent* AOwner) : TWinControl(AOwner)
 {
     FWidth = 65;
     FHeight = 17;
+    FAutoSize = true;
 }
 
 // Its control no longer takes its name from this caption.
@@ -558,12 +559,6 @@ void TStaticText::SetAlignment(TAlignment value)
 {
     SetProperty<StaticTextWidget>(this, FAlignment, value,
                                   [](StaticTextWidget* label, TAlignment a) { label->setAlignment(ToQtAlignment(a)); });
-}
-
-void TStaticText::SetAutoSize(bool value)
-{
-    if (StoreProperty(FAutoSize, value))
-        AdjustBounds();
 }
 
 void TStaticText::SetBorderStyle(TStaticBorderStyle value)
@@ -592,22 +587,13 @@ void TStaticText::Notification(TComponent* component, TOperation operation)
         FFocusControl = nullptr;
 }
 
-void TStaticText::Loaded()
+bool TStaticText::CanAutoSize(int& newWidth, int& newHeight)
 {
-    TWinControl::Loaded();
-    AdjustBounds();
-}
-
-void TStaticText::AdjustBounds()
-{
-    // While a layout is read, the size comes once everything is known.
-    if (!FAutoSize || (ComponentState() & (csLoading | csReading | csDestroying)))
-        return;
     EnsureToolkit();
     QFontMetrics metrics(ToQFont(*Font()));
-    int width = metrics.horizontalAdvance(QString::fromStdString(Caption())) + 4;
-    int height = metrics.height() + 4;
-    SetBounds(Left(), Top(), width, height);
+    newWidth = metrics.horizontalAdvance(QString::fromStdString(Caption())) + 4;
+    newHeight = metrics.height() + 4;
+    return true;
 }
 
 TControlPeer* TStaticText::CreatePeer()
@@ -632,13 +618,13 @@ void TStaticText::FontChanged()
         palette.setColor(QPalette::WindowText, ToQColor(Font()->Color()));
         w->setPalette(palette);
     }
-    AdjustBounds();
+    AdjustSize();
 }
 
 void TStaticText::CaptionChanged()
 {
     if (StaticTextWidget* label = LabelOf(this))
         label->setText(QString::fromStdString(Caption()));
-    AdjustBounds();
+    AdjustSize();
     UpdateAccessibleName(FFocusControl);
 }

@@ -1,0 +1,97 @@
+object ControlsForm: TForm
+  Left = 120
+  Top = 80
+  Caption = 'Controls under overlays'
+  ClientHeight = 360
+  ClientWidth = 520
+  Color = clBtnFace
+  Font.Charset = DEFAULT_CHARSET
+  Font.Height = -12
+  Font.Name = 'Tahoma'
+  PixelsPerInch = 96
+  TextHeight = 14
+  object ToolBar1: TToolBar
+    Left = 0
+    Top = 0
+    Width = 520
+    Height = 30
+    ButtonWidth = 56
+    ButtonHeight = 24
+    ShowCaptions = True
+    object OpenButton: TToolButton
+      Left = 0
+      Top = 2
+      Caption = '&Open'
+    end
+    object SaveButton: TToolButton
+      Left = 56
+      Top = 2
+      Caption = 'Save'
+      Hint = 'Save the notes'
+    end
+  end
+  object NotesLabel: TStaticText
+    Left = 12
+    Top = 40
+    Caption = '&Notes:'
+    FocusControl = Notes
+  end
+  object Notes: TMemo
+    Left = 12
+    Top = 60
+    Width = 220
+    Height = 120
+    Lines.Strings = (
+      'First line'
+      'Second line')
+    ScrollBars = ssVertical
+    TabOrder = 0
+  end
+  object Scores: TStringGrid
+    Left = 248
+    Top = 60
+    Width = 256
+    Height = 120
+    Hint = 'Scores by round'
+    ColCount = 4
+    RowCount = 4
+    DefaultColWidth = 60
+    DefaultRowHeight = 22
+    TabOrder = 1
+  end
+  object StatusPanel: TPanel
+    Left = 12
+    Top = 196
+    Width = 220
+    Height = 60
+    Caption = 'Status'
+    TabOrder = 2
+  end
+  object Volume: TScrollBar
+    Left = 248
+    Top = 200
+    Width = 256
+    Height = 20
+    Max = 255
+    Position = 40
+    Hint = 'Volume'
+    TabOrder = 3
+  end
+  object Balance: TScrollBar
+    Left = 248
+    Top = 232
+    Width = 256
+    Height = 20
+    Enabled = False
+    TabOrder = 4
+  end
+  object Footer: TStaticText
+    Left = 12
+    Top = 272
+    Width = 220
+    Height = 24
+    AutoSize = False
+    BorderStyle = sbsSunken
+    Caption = 'Ready'
+  end
+end

@@ -1,0 +1,547 @@
+// The engine over every windowed control class: one table, one row a class.
+//
+// For each row the same run: a form with the control, an overlay laid over it
+// at two levels, the composed pixels checked against the blend of the picture
+// and of the control's own pixels; then the control moves and grows, the form
+// moves, the form shrinks (and the control with it), and each time the blend
+// must again lie exactly on the control; last, input aimed at the control
+// through the overlay must reach it.
+//
+// To add a class: one entry in Rows() below,
+//     {"TMyControl", MakeMyControl, ProbeMyControl},
+// where MakeMyControl(form, bounds) makes the control on the form, configured
+// as a program would (parent, the bounds it is given, content it shows), and
+// ProbeMyControl(control, input) sends real input at the control through
+// input (Click, Key, Type) and says, from what the control or its events show
+// afterwards, whether the input arrived. A probe that cannot fail is no probe:
+// check what changed (the focus, a counter bound to an event, the text, the
+// position), not only that nothing crashed. Place() parents and sizes a new
+// control; ProbeButtonMessages serves a control whose click changes nothing
+// it shows (the press and the release must reach its window procedure).
+
+#include "EngineFixture.h"
+
+#include <ComCtrls.h>
+#include <Grids.h>
+#include <StdCtrls.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QKeyEvent>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Tolerance = 2;
+
+// What a probe uses to reach the control: real mouse and key events sent
+// through the form's window, as the window system delivers them.
+class BlendInput {
+public:
+    explicit BlendInput(TForm* form) : FForm(form) {}
+
+    void Click(TPoint screenPoint)
+    {
+        ClickAt(FForm, screenPoint);
+        ProcessEvents();
+    }
+    void ClickCentreOf(const TControl* control) { Click(ScreenCentreOf(control)); }
+    // A point given in the control's client coordinates.
+    void ClickIn(const TControl* control, int x, int y) { Click(control->ClientToScreen(TPoint{x, y})); }
+    void Key(int key, const QString& text = QString())
+    {
+        PressKey(FForm, key, Qt::NoModifier, text);
+        ProcessEvents();
+    }
+    void Type(const QString& text)
+    {
+        for (QChar c : text)
+            Key(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode(), QString(c));
+    }
+
+private:
+    TForm* FForm;
+};
+
+// The control whose widget (or one of whose inner widgets) has the focus.
+TControl* FocusedControl()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* carrier = dynamic_cast<CarrierBase*>(w))
+            if (carrier->peer && carrier->peer->Control())
+                return carrier->peer->Control();
+    return nullptr;
+}
+
+// Counts the messages of one number that reach a control's window procedure
+// while it lives; put in front of whatever procedure the control has.
+class MessageCount {
+public:
+    MessageCount(TControl* control, unsigned msg) : FControl(control), FNext(control->WindowProc()), FMsg(msg)
+    {
+        control->SetWindowProc(TWndMethod::Bind<&MessageCount::Proc>(this));
+    }
+    ~MessageCount() { FControl->SetWindowProc(FNext); }
+    MessageCount(const MessageCount&) = delete;
+    MessageCount& operator=(const MessageCount&) = delete;
+
+    int count = 0;
+
+private:
+    void Proc(TMessage& message)
+    {
+        if (message.Msg == FMsg)
+            ++count;
+        FNext(message);
+    }
+
+    TControl* FControl;
+    TWndMethod FNext;
+    unsigned FMsg;
+};
+
+struct ClickCounter {
+    int count = 0;
+    void Fired(TObject*) { ++count; }
+};
+
+using Factory = std::function<TWinControl*(TForm* form, TRect bounds)>;
+using Probe = std::function<::testing::AssertionResult(TWinControl* control, BlendInput& input)>;
+
+struct BlendRow {
+    const char* className;
+    Factory make;
+    Probe probe;
+};
+
+void PrintTo(const BlendRow& row, std::ostream* out) { *out << row.className; }
+
+template <class T>
+T* Place(T* control, TForm* form, TRect bounds)
+{
+    control->SetParent(form);
+    control->SetBounds(bounds.Left, bounds.Top, bounds.Right - bounds.Left, bounds.Bottom - bounds.Top);
+    return control;
+}
+
+// ---- the rows' factories and probes ----------------------------------------
+
+TWinControl* MakeMemo(TForm* form, TRect bounds)
+{
+    auto* memo = Place(new TMemo(form), form, bounds);
+    memo->SetName("Memo1");
+    memo->SetText("one\ntwo\n");
+    memo->SetScrollBars(ssVertical);
+    return memo;
+}
+
+// The caret starts at the end of the text; a click at the left of the first
+// line gives the memo the focus and puts the caret before that line, where
+// what is typed then lands.
+::testing::AssertionResult ProbeMemo(TWinControl* control, BlendInput& input)
+{
+    auto* memo = static_cast<TMemo*>(control);
+    const std::string before = memo->Text();
+    input.ClickIn(memo, 3, 6);
+    if (FocusedControl() != memo)
+        return ::testing::AssertionFailure() << "the click did not give the memo the focus";
+    input.Type("zq");
+    if (memo->Text() != "zq" + before)
+        return ::testing::AssertionFailure() << "clicked before the first line and typed \"zq\", the memo holds \""
+                                             << memo->Text() << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeStringGrid(TForm* form, TRect bounds)
+{
+    auto* grid = Place(new TStringGrid(form), form, bounds);
+    grid->SetName("StringGrid1");
+    grid->SetColCount(6);
+    grid->SetRowCount(6);
+    grid->SetDefaultColWidth(40);
+    grid->SetDefaultRowHeight(20);
+    for (int c = 0; c < 6; ++c)
+        for (int r = 0; r < 6; ++r)
+            grid->SetCells(c, r, std::to_string(c) + ":" + std::to_string(r));
+    return grid;
+}
+
+// A click on a cell makes it the current one; Right moves one column on.
+::testing::AssertionResult ProbeStringGrid(TWinControl* control, BlendInput& input)
+{
+    auto* grid = static_cast<TStringGrid*>(control);
+    const int cellW = grid->DefaultColWidth() + 1, cellH = grid->DefaultRowHeight() + 1;
+    input.ClickIn(grid, 2 * cellW + cellW / 2, 2 * cellH + cellH / 2);
+    if (grid->Col() != 2 || grid->Row() != 2)
+        return ::testing::AssertionFailure() << "clicked cell (2, 2), the current cell is (" << grid->Col() << ", "
+                                             << grid->Row() << ")";
+    input.Key(Qt::Key_Right);
+    if (grid->Col() != 3 || grid->Row() != 2)
+        return ::testing::AssertionFailure() << "Right from (2, 2) gave (" << grid->Col() << ", " << grid->Row()
+                                             << ")";
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakePanel(TForm* form, TRect bounds)
+{
+    auto* panel = Place(new TPanel(form), form, bounds);
+    panel->SetName("Panel1");
+    panel->SetCaption("Panel1");
+    panel->SetBevelInner(bvLowered);
+    return panel;
+}
+
+// Controls that take no focus: the press and the release reach their window procedure.
+::testing::AssertionResult ProbeButtonMessages(TWinControl* control, BlendInput& input)
+{
+    MessageCount downs(control, WM_LBUTTONDOWN);
+    MessageCount ups(control, WM_LBUTTONUP);
+    input.ClickCentreOf(control);
+    if (downs.count != 1 || ups.count != 1)
+        return ::testing::AssertionFailure() << "one click gave " << downs.count << " WM_LBUTTONDOWN and " << ups.count
+                                             << " WM_LBUTTONUP at the control";
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakePlaceholder(TForm* form, TRect bounds)
+{
+    auto* placeholder = Place(new TPlaceholder(form), form, bounds);
+    placeholder->SetName("Chart1");
+    placeholder->SetCaption("TChart");
+    return placeholder;
+}
+
+TWinControl* MakeScrollBar(TForm* form, TRect bounds)
+{
+    auto* bar = new TScrollBar(form);
+    bar->SetName("ScrollBar1");
+    bar->SetKind(sbVertical);
+    bar->SetParams(0, 0, 255);
+    bar->SetSmallChange(1);
+    bar->SetLargeChange(16);
+    return Place(bar, form, bounds);
+}
+
+// A click on the track below the thumb pages down; then Down steps once.
+::testing::AssertionResult ProbeScrollBar(TWinControl* control, BlendInput& input)
+{
+    auto* bar = static_cast<TScrollBar*>(control);
+    const int before = bar->Position();
+    input.ClickIn(bar, bar->ClientWidth() / 2, bar->ClientHeight() * 3 / 4);
+    if (bar->Position() != before + bar->LargeChange())
+        return ::testing::AssertionFailure() << "a click on the track moved the position from " << before << " to "
+                                             << bar->Position();
+    input.Key(Qt::Key_Down);
+    if (bar->Position() != before + bar->LargeChange() + bar->SmallChange())
+        return ::testing::AssertionFailure() << "Down after the click left the position at " << bar->Position();
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeStaticText(TForm* form, TRect bounds)
+{
+    auto* text = new TStaticText(form);
+    text->SetName("StaticText1");
+    text->SetAutoSize(false);
+    text->SetBorderStyle(sbsSunken);
+    text->SetCaption("Static text");
+    return Place(text, form, bounds);
+}
+
+TWinControl* MakeToolBar(TForm* form, TRect bounds)
+{
+    auto* bar = new TToolBar(form);
+    bar->SetName("ToolBar1");
+    bar->SetAlign(alNone);
+    Place(bar, form, bounds);
+    bar->SetShowCaptions(true);
+    bar->SetButtonWidth(60);
+    bar->SetButtonHeight(30);
+    auto* button = new TToolButton(form);
+    button->SetName("ToolButton1");
+    button->SetCaption("Go");
+    button->SetParent(bar);
+    button->SetBounds(8, 6, 0, 0);
+    return bar;
+}
+
+// A click on the toolbar's button runs the button's OnClick.
+::testing::AssertionResult ProbeToolBar(TWinControl* control, BlendInput& input)
+{
+    auto* bar = static_cast<TToolBar*>(control);
+    if (bar->ButtonCount() != 1)
+        return ::testing::AssertionFailure() << "the toolbar holds " << bar->ButtonCount() << " buttons";
+    TToolButton* button = bar->Buttons(0);
+    ClickCounter clicks;
+    button->OnClick = TNotifyEvent::Bind<&ClickCounter::Fired>(&clicks);
+    input.ClickCentreOf(button);
+    button->OnClick = TNotifyEvent();
+    if (clicks.count != 1)
+        return ::testing::AssertionFailure() << "one click on the button ran its OnClick " << clicks.count << " times";
+    return ::testing::AssertionSuccess();
+}
+
+// ---- the table ---------------------------------------------------------------
+
+const std::vector<BlendRow>& Rows()
+{
+    static const std::vector<BlendRow> rows = {
+        {"TMemo", MakeMemo, ProbeMemo},
+        {"TStringGrid", MakeStringGrid, ProbeStringGrid},
+        {"TPanel", MakePanel, ProbeButtonMessages},
+        {"TPlaceholder", MakePlaceholder, ProbeButtonMessages},
+        {"TScrollBar", MakeScrollBar, ProbeScrollBar},
+        {"TStaticText", MakeStaticText, ProbeButtonMessages},
+        {"TToolBar", MakeToolBar, ProbeToolBar},
+    };
+    return rows;
+}
+
+// ---- the run -------------------------------------------------------------------
+
+// The picture laid over every control: two colours in a 2 × 2 checker whose
+// squares meet at (SplitX, SplitY).
+constexpr int SplitX = 57, SplitY = 43;
+const QColor ColourA(230, 40, 20);
+const QColor ColourB(20, 70, 210);
+
+QColor PictureAt(int x, int y) { return ((x < SplitX) != (y < SplitY)) ? ColourB : ColourA; }
+
+QColor ToQColor(TColor colour)
+{
+    TColor rgb = ColorToRGB(colour);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+int Mix(int picture, int below, int alpha) { return (alpha * picture + (255 - alpha) * below) / 255; }
+
+bool Close(QColor got, QColor expected)
+{
+    return std::abs(got.red() - expected.red()) <= Tolerance && std::abs(got.green() - expected.green()) <= Tolerance &&
+           std::abs(got.blue() - expected.blue()) <= Tolerance;
+}
+
+std::string Describe(QColor c)
+{
+    std::ostringstream out;
+    out << "rgb(" << c.red() << ", " << c.green() << ", " << c.blue() << ")";
+    return out.str();
+}
+
+class BlendTableTest : public EngineTest, public ::testing::WithParamInterface<BlendRow> {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        // A caret that blinks would differ between two grabs.
+        FFlashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+    }
+
+    void TearDown() override
+    {
+        EngineTest::TearDown();
+        QApplication::setCursorFlashTime(FFlashTime);
+    }
+
+    TImage* AddCheckerImage()
+    {
+        auto* image = new TImage(Form);
+        image->SetName("Picture1");
+        image->SetParent(Form);
+        image->SetBounds(400, 300, 20, 20);
+        TBitmap bitmap;
+        bitmap.SetSize(600, 400, clBlack);
+        for (int y = 0; y < bitmap.Height(); ++y)
+            for (int x = 0; x < bitmap.Width(); ++x) {
+                QColor c = PictureAt(x, y);
+                bitmap.SetPixel(x, y, RGB(c.red(), c.green(), c.blue()));
+            }
+        image->Picture()->SetGraphic(&bitmap);
+        return image;
+    }
+
+    // Where the overlay must lie: the control's client origin, the control's
+    // outer size; in the grab's coordinates.
+    QRect OverlayPlaceInWindow(const TWinControl* control) const
+    {
+        QPoint origin = TopLevelWidgetOf(Form)->mapToGlobal(QPoint(0, 0));
+        TPoint client = control->ClientOrigin();
+        return QRect(client.X - origin.x(), client.Y - origin.y(), control->Width(), control->Height());
+    }
+
+    // Every pixel of the place the overlay must take is the blend of the
+    // picture over the control's own pixel; one pixel outside each edge the
+    // window is untouched. The picture fills the overlay from its top-left
+    // corner as far as the size it was given at attach; past it the overlay
+    // shows its own colour.
+    //
+    // The control's own pixels are those of the window once the overlay is
+    // detached (and its picture, which goes back to the form, hidden); then
+    // the overlay is attached again as it was, for the steps that follow.
+    ::testing::AssertionResult BlendExactlyOn(TWinControl* control, int level)
+    {
+        const int alpha = 255 - level;
+        myControl* r = RecordOf(*Blend, control);
+        if (!r)
+            return ::testing::AssertionFailure() << "the control has no overlay";
+        const QImage composed = GrabWindow(Form);
+        const QRect place = OverlayPlaceInWindow(control);
+        const QRect picture(place.topLeft(), QSize(r->Image->Width(), r->Image->Height()));
+        const QColor panel = ToQColor(r->Overlay->Color());
+        TImage* image = r->Image;
+        Detach(control);
+        image->SetVisible(false);
+        const QImage below = GrabWindow(Form);
+        image->SetVisible(true);
+        Attach(control, level, image);
+        if (composed.isNull() || below.isNull() || composed.size() != below.size())
+            return ::testing::AssertionFailure() << "no grab of the window";
+        int checked = 0, wrong = 0;
+        std::string first;
+        auto fail = [&](QPoint p, QColor got, QColor expected, const std::string& what) {
+            if (wrong++ == 0) {
+                std::ostringstream out;
+                out << what << " at (" << p.x() << ", " << p.y() << "): got " << Describe(got) << ", expected "
+                    << Describe(expected);
+                first = out.str();
+            }
+        };
+        const QRect inside = place & composed.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const int lx = x - place.left(), ly = y - place.top();
+                // Where two colours of the picture meet, a scaled picture mixes them.
+                auto nearEdge = [](int v, int edge) { return std::abs(v - edge) <= 2; };
+                if (nearEdge(lx, SplitX) || nearEdge(ly, SplitY) || nearEdge(lx, picture.width()) ||
+                    nearEdge(ly, picture.height()))
+                    continue;
+                const QColor top = picture.contains(QPoint(x, y)) ? PictureAt(lx, ly) : panel;
+                const QColor under = below.pixelColor(x, y);
+                const QColor expected(Mix(top.red(), under.red(), alpha), Mix(top.green(), under.green(), alpha),
+                                      Mix(top.blue(), under.blue(), alpha));
+                const QColor got = composed.pixelColor(x, y);
+                ++checked;
+                if (!Close(got, expected))
+                    fail(QPoint(x, y), got, expected, "inside, over " + Describe(under) + ", picture " + Describe(top));
+            }
+        const int cx = place.center().x(), cy = place.center().y();
+        for (QPoint p : {QPoint(place.left() - 1, cy), QPoint(place.right() + 1, cy), QPoint(cx, place.top() - 1),
+                         QPoint(cx, place.bottom() + 1), QPoint(place.left() - 1, place.top() - 1),
+                         QPoint(place.right() + 1, place.bottom() + 1)}) {
+            if (!composed.rect().contains(p))
+                continue;
+            ++checked;
+            if (!Close(composed.pixelColor(p), below.pixelColor(p)))
+                fail(p, composed.pixelColor(p), below.pixelColor(p), "outside");
+        }
+        if (checked < 1000)
+            return ::testing::AssertionFailure() << "only " << checked << " pixels could be checked";
+        if (wrong)
+            return ::testing::AssertionFailure() << wrong << " of " << checked << " pixels wrong at alpha " << alpha
+                                                 << "; first " << first;
+        return ::testing::AssertionSuccess();
+    }
+
+    // The form must be active for keys to reach the focused control.
+    bool ActivateForm()
+    {
+        QWidget* top = TopLevelWidgetOf(Form);
+        top->activateWindow();
+        return WaitUntil([top] { return top->isActiveWindow(); });
+    }
+
+private:
+    int FFlashTime = 0;
+};
+
+TEST_P(BlendTableTest, OverlayBlendsFollowsAndLetsInputThrough)
+{
+    const BlendRow& row = GetParam();
+    TWinControl* control = row.make(Form, Bounds(40, 30, 190, 130));
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->Parent(), Form);
+    control->HandleNeeded();
+    ShowForm();
+    ASSERT_TRUE(ActivateForm());
+    MakeEngine();
+
+    // The record is looked up afresh each time: every check detaches the
+    // overlay and attaches it again.
+    auto record = [&] { return RecordOf(*Blend, control); };
+    Attach(control, 64, AddCheckerImage());
+    ASSERT_NE(record(), nullptr);
+    ASSERT_EQ(AlphaOf(record()->Overlay), 191);
+    {
+        SCOPED_TRACE("level 64");
+        ExpectOnControl(record());
+        EXPECT_TRUE(BlendExactlyOn(control, 64));
+    }
+
+    Attach(control, 200, nullptr);
+    ASSERT_EQ(AlphaOf(record()->Overlay), 55);
+    {
+        SCOPED_TRACE("level 200");
+        EXPECT_TRUE(BlendExactlyOn(control, 200));
+    }
+
+    // Moved and made larger: its next message re-places and resizes the overlay.
+    control->SetBounds(70, 45, 220, 150);
+    ASSERT_TRUE(WaitUntil([&] { return record()->Overlay->Width() == control->Width(); }));
+    {
+        SCOPED_TRACE("after the control moved and grew");
+        ExpectOnControl(record());
+        EXPECT_TRUE(BlendExactlyOn(control, 200));
+    }
+
+    const TPoint before = control->ClientOrigin();
+    Form->SetBounds(Form->Left() + 37, Form->Top() + 23, Form->Width(), Form->Height());
+    ASSERT_TRUE(WaitUntil([&] { return control->ClientOrigin().X == before.X + 37; }));
+    ProcessEvents();
+    {
+        SCOPED_TRACE("after the form moved");
+        ExpectOnControl(record());
+        EXPECT_TRUE(BlendExactlyOn(control, 200));
+    }
+
+    // The form made smaller, the control keeping its margins to the form's
+    // right and bottom edges, as a program's OnResize handler keeps them.
+    struct Margins {
+        TWinControl* control;
+        int right, bottom;
+        void Resized(TObject* sender)
+        {
+            auto* form = static_cast<TForm*>(sender);
+            control->SetBounds(control->Left(), control->Top(), form->ClientWidth() - control->Left() - right,
+                               form->ClientHeight() - control->Top() - bottom);
+        }
+    } margins{control, Form->ClientWidth() - control->Left() - control->Width(),
+              Form->ClientHeight() - control->Top() - control->Height()};
+    Form->OnResize = TNotifyEvent::Bind<&Margins::Resized>(&margins);
+    const int widthBefore = control->Width();
+    Form->SetBounds(Form->Left(), Form->Top(), Form->Width() - 50, Form->Height() - 35);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return control->Width() == widthBefore - 50 && record()->Overlay->Width() == control->Width(); }));
+    ProcessEvents();
+    Form->OnResize = TNotifyEvent();
+    {
+        SCOPED_TRACE("after the form shrank and the control with it");
+        ExpectOnControl(record());
+        EXPECT_TRUE(BlendExactlyOn(control, 200));
+    }
+
+    // Input aimed at the control goes through the overlay to it.
+    EXPECT_EQ(WindowFromPoint(ScreenCentreOf(control)), control->Handle());
+    BlendInput input(Form);
+    EXPECT_TRUE(row.probe(control, input));
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, BlendTableTest, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<BlendRow>& p) { return std::string(p.param.className); });
+
+} // namespace
