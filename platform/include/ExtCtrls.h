@@ -71,12 +71,14 @@ enum TResizeStyle { rsNone, rsLine, rsUpdate, rsPattern };
 
 // A bar between a control aligned to one side of its parent and the rest:
 // dragging it with the mouse resizes the control it lies against (the
-// visible sibling with the splitter's Align whose edge touches it). The
-// pointer over it is crHSplit for alLeft/alRight and crVSplit for
-// alTop/alBottom.
+// visible sibling with the splitter's Align whose edge touches it). Its
+// Cursor starts as crHSplit; while it is crHSplit or crVSplit it follows
+// Align: crHSplit for alLeft/alRight, crVSplit for alTop/alBottom.
 class TSplitter : public TGraphicControl {
 public:
     explicit TSplitter(TComponent* AOwner);
+    // Aligning places it here, and its pointer follows.
+    void SetBounds(int left, int top, int width, int height) override;
 
     // The least size of the control and of the room left beyond the
     // splitter; at least 1.
@@ -90,7 +92,6 @@ public:
     // Draws a raised edge along the bar.
     bool Beveled() const { return FBeveled; }
     void SetBeveled(bool value);
-    TCursor Cursor() const;
 
     // Raised each time a drag changed the control's size.
     TNotifyEvent OnMoved;
@@ -101,6 +102,7 @@ protected:
 
 private:
     bool Vertical() const { return Align() == alLeft || Align() == alRight; }
+    void FollowAlign();
     TControl* FindControl() const;
     // Room beyond the splitter that the control may grow into.
     int RoomBeyond() const;

@@ -212,7 +212,6 @@ public:
 
     // OnClick (TControl's) is raised when the user changes the selection,
     // by the mouse or the keyboard; not when code sets ItemIndex.
-    TNotifyEvent OnDblClick;
 
     // A layout gives ItemIndex before Items: it is applied once both are read.
     void Loaded() override;

@@ -161,6 +161,13 @@ TEST_F(SplitterTest, ThePointerShowsTheWayItMovesAndItIsASplitter)
     ProcessEvents();
     EXPECT_EQ(splitter->Cursor(), crVSplit);
     EXPECT_EQ(WidgetOf(splitter)->cursor().shape(), Qt::SplitVCursor);
+    // A pointer of the program's own stays whatever the alignment.
+    splitter->SetCursor(crHandPoint);
+    splitter->SetAlign(alLeft);
+    side->SetAlign(alLeft);
+    ProcessEvents();
+    EXPECT_EQ(splitter->Cursor(), crHandPoint);
+    EXPECT_EQ(WidgetOf(splitter)->cursor().shape(), Qt::PointingHandCursor);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(WidgetOf(splitter));
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::Splitter);

@@ -420,11 +420,6 @@ Registry::Registry()
     static constexpr Ident kScrollBoxBorderStyles[] = {{"bsNone", bsNone}, {"bsSingle", bsSingle}};
     static constexpr Ident kResizeStyles[] = {{"rsNone", rsNone}, {"rsLine", rsLine}, {"rsUpdate", rsUpdate},
                                               {"rsPattern", rsPattern}};
-    const std::vector<PropertyInfo> keys = {
-        Event<&TWinControl::OnKeyDown>("OnKeyDown"),
-        Event<&TWinControl::OnKeyPress>("OnKeyPress"),
-        Event<&TWinControl::OnKeyUp>("OnKeyUp"),
-    };
     Component<TListBox>("TListBox", winControl,
         with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
                    showHint, Int<&TListBox::SetColumns>("Columns"),
@@ -433,10 +428,9 @@ Registry::Registry()
                    Int<&TListBox::SetItemIndex>("ItemIndex"),
                    Object<&TListBox::Items>("Items", strings),
                    Bool<&TListBox::SetMultiSelect>("MultiSelect"),
-                   Bool<&TListBox::SetSorted>("Sorted"),
-                   Event<&TListBox::OnDblClick>("OnDblClick")},
-                  windowed),
-             keys));
+                   Bool<&TListBox::SetSorted>("Sorted")},
+                  controlShared),
+             windowed));
     const std::vector<PropertyInfo> comboShared = {
         align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
         Int<&TComboBox::SetDropDownCount>("DropDownCount"),
@@ -454,8 +448,8 @@ Registry::Registry()
                         Int<&TComboBox::SetMaxLength>("MaxLength"),
                         Bool<&TComboBox::SetSorted>("Sorted"),
                         String<&TComboBox::SetText>("Text")}),
-                  windowed),
-             keys));
+                  controlShared),
+             windowed));
     // Its Style is a set of the colours listed; its items are made from it.
     Component<TColorBox>("TColorBox", comboBox,
         {SetOf<&TColorBox::SetStyle>("Style", kColorBoxStyles),
@@ -472,22 +466,21 @@ Registry::Registry()
             Bool<&TControlScrollBar::SetVisible>("Visible"),
         });
     Component<TScrollBox>("TScrollBox", winControl,
-        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
-              Bool<&TScrollBox::SetAutoScroll>("AutoScroll"),
-              Enum<&TScrollBox::SetBorderStyle>("BorderStyle", kScrollBoxBorderStyles),
-              Object<&TScrollBox::HorzScrollBar>("HorzScrollBar", controlScrollBar),
-              Object<&TScrollBox::VertScrollBar>("VertScrollBar", controlScrollBar)},
+        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+                   showHint, Bool<&TScrollBox::SetAutoScroll>("AutoScroll"),
+                   Enum<&TScrollBox::SetBorderStyle>("BorderStyle", kScrollBoxBorderStyles),
+                   Object<&TScrollBox::HorzScrollBar>("HorzScrollBar", controlScrollBar),
+                   Object<&TScrollBox::VertScrollBar>("VertScrollBar", controlScrollBar)},
+                  controlShared),
              windowed));
-    // The pointer follows Align; a layout's Cursor for it is read and not kept.
-    PropertyInfo splitterCursor = StreamOnly<ToEnum>("Cursor");
-    splitterCursor.idents = kCursors;
     Component<TSplitter>("TSplitter", control,
-        {align, color, parentColor, visible, hint, showHint, splitterCursor,
-         Bool<&TSplitter::SetAutoSnap>("AutoSnap"),
-         Bool<&TSplitter::SetBeveled>("Beveled"),
-         Int<&TSplitter::SetMinSize>("MinSize"),
-         Enum<&TSplitter::SetResizeStyle>("ResizeStyle", kResizeStyles),
-         Event<&TSplitter::OnMoved>("OnMoved")});
+        with({align, color, parentColor, visible, hint, showHint,
+              Bool<&TSplitter::SetAutoSnap>("AutoSnap"),
+              Bool<&TSplitter::SetBeveled>("Beveled"),
+              Int<&TSplitter::SetMinSize>("MinSize"),
+              Enum<&TSplitter::SetResizeStyle>("ResizeStyle", kResizeStyles),
+              Event<&TSplitter::OnMoved>("OnMoved")},
+             controlShared));
 
     // Toolbars: the controls nested in a toolbar are its buttons and other
     // children; its Images name an image list anywhere in the form.

@@ -21,15 +21,8 @@ public:
 
     std::function<void(int)> onPress;
     std::function<void(int, bool)> onDrag;
-    std::function<Qt::CursorShape()> cursorShape;
     bool vertical = true;
     bool beveled = false;
-
-    void UpdateCursor()
-    {
-        if (cursorShape)
-            setCursor(cursorShape());
-    }
 
 protected:
     // Screen coordinates: the bar itself moves while it is dragged.
@@ -45,7 +38,6 @@ protected:
             Carrier<QWidget>::mousePressEvent(e);
             return;
         }
-        UpdateCursor();
         FDragging = true;
         if (onPress)
             onPress(Along(e));
@@ -67,19 +59,6 @@ protected:
                 onDrag(Along(e), true);
         }
         e->accept();
-    }
-
-    void enterEvent(QEnterEvent* e) override
-    {
-        UpdateCursor();
-        Carrier<QWidget>::enterEvent(e);
-    }
-
-    void resizeEvent(QResizeEvent* e) override
-    {
-        // A new Align shows as a new size: the pointer follows it.
-        UpdateCursor();
-        Carrier<QWidget>::resizeEvent(e);
     }
 
     void paintEvent(QPaintEvent* e) override
@@ -110,6 +89,21 @@ TSplitter::TSplitter(TComponent* AOwner) : TGraphicControl(AOwner)
     FWidth = 3;
     FHeight = 100;
     SetAlign(alLeft);
+    SetCursor(crHSplit);
+}
+
+void TSplitter::SetBounds(int left, int top, int width, int height)
+{
+    TGraphicControl::SetBounds(left, top, width, height);
+    FollowAlign();
+}
+
+void TSplitter::FollowAlign()
+{
+    if (SplitterWidget* w = SplitterOf(this))
+        w->vertical = Vertical();
+    if (Cursor() == crHSplit || Cursor() == crVSplit)
+        SetCursor(Vertical() ? crHSplit : crVSplit);
 }
 
 void TSplitter::SetMinSize(int value)
@@ -126,8 +120,6 @@ void TSplitter::SetBeveled(bool value)
         w->update();
     });
 }
-
-TCursor TSplitter::Cursor() const { return Vertical() ? crHSplit : crVSplit; }
 
 // The visible sibling with the same Align whose edge touches the splitter's near side.
 TControl* TSplitter::FindControl() const
@@ -240,20 +232,13 @@ TControlPeer* TSplitter::CreatePeer()
     auto* w = new SplitterWidget();
     w->onPress = [this](int at) { StartDrag(at); };
     w->onDrag = [this](int at, bool finished) { RunGuarded([&] { DragTo(at, finished); }); };
-    w->cursorShape = [this] {
-        SplitterWidget* self = SplitterOf(this);
-        if (self)
-            self->vertical = Vertical();
-        return Vertical() ? Qt::SplitHCursor : Qt::SplitVCursor;
-    };
     return new TControlPeer(this, w);
 }
 
 void TSplitter::SyncPeer()
 {
     TGraphicControl::SyncPeer();
-    if (SplitterWidget* w = SplitterOf(this)) {
+    if (SplitterWidget* w = SplitterOf(this))
         w->beveled = FBeveled;
-        w->UpdateCursor();
-    }
+    FollowAlign();
 }

@@ -281,17 +281,9 @@ public:
     ItemHeightDelegate delegate;
     std::vector<QMetaObject::Connection> connections;
     std::function<void(ListBoxWidget*)> onGoing;
-    std::function<void()> onDoubleClick;
     std::function<void()> onResized;
 
 protected:
-    void mouseDoubleClickEvent(QMouseEvent* e) override
-    {
-        ScrollAreaCarrier<QListWidget>::mouseDoubleClickEvent(e);
-        if (onDoubleClick && e->button() == Qt::LeftButton)
-            onDoubleClick();
-    }
-
     void resizeEvent(QResizeEvent* e) override
     {
         ScrollAreaCarrier<QListWidget>::resizeEvent(e);
@@ -557,10 +549,6 @@ TControlPeer* TListBox::CreatePeer()
     list->delegate.height = FItemHeight;
     list->connections.push_back(
         QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] { UserSelected(); }));
-    list->onDoubleClick = [this] {
-        if (!(ComponentState() & csDestroying))
-            RaiseEvent(OnDblClick, this);
-    };
     list->onResized = [this] {
         if (FColumns > 0)
             ApplyColumns();
