@@ -305,6 +305,10 @@ TEST_F(ListBoxTest, AssistiveTechnologyReadsAListOfItems)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta"}));
     EXPECT_EQ(selected, 1);
+    EXPECT_TRUE(iface->state().focusable);
+    list->SetFocus();
+    ASSERT_TRUE(WaitUntil([this] { return list->Focused(); }));
+    EXPECT_TRUE(iface->state().focused) << "the list says it has the focus";
 }
 
 TEST_F(ListBoxTest, TextReadsUnderADarkDesktopPalette)

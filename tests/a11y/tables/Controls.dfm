@@ -85,6 +85,41 @@ object ControlsForm: TForm
     Enabled = False
     TabOrder = 4
   end
+  object Fruit: TListBox
+    Left = 248
+    Top = 264
+    Width = 120
+    Height = 88
+    Hint = 'Fruit'
+    ItemIndex = 1
+    Items.Strings = (
+      'Apple'
+      'Pear'
+      'Plum')
+    TabOrder = 5
+  end
+  object Letter: TComboBox
+    Left = 380
+    Top = 264
+    Width = 124
+    Height = 22
+    Hint = 'Letter'
+    Style = csDropDownList
+    ItemIndex = 1
+    TabOrder = 6
+    Items.Strings = (
+      'Alpha'
+      'Beta')
+  end
+  object Ink: TColorBox
+    Left = 380
+    Top = 300
+    Width = 124
+    Height = 22
+    Hint = 'Ink'
+    Selected = clRed
+    TabOrder = 7
+  end
   object Footer: TStaticText
     Left = 12
     Top = 272
