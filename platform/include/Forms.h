@@ -329,6 +329,10 @@ public:
     // How far a click on an arrow scrolls; at least 1.
     int Increment() const { return FIncrement; }
     void SetIncrement(int value);
+    // True: the content follows the thumb while it is dragged; false: it
+    // moves when the thumb is let go.
+    bool Tracking() const { return FTracking; }
+    void SetTracking(bool value);
     // Whether the bar shows now (Visible, and the content reaches past the client area).
     bool IsScrollBarVisible() const;
     void Assign(const TPersistent* source) override;
@@ -341,6 +345,7 @@ private:
     int FRange = 0;
     bool FVisible = true;
     int FIncrement = 8;
+    bool FTracking = false;
 };
 
 // A frame (bsNone, or bsSingle: a sunken 2-px edge) of a scroll box.

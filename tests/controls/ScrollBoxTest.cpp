@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace {
 
@@ -174,4 +176,42 @@ TEST_F(ScrollBoxTest, ItIsNamedAndItsFaceReadsUnderADarkDesktop)
     const TPoint origin = box->ClientOrigin();
     EXPECT_EQ(PixelAt(grab, form.get(), TPoint{origin.X + 150, origin.Y + 10}), Rgb(box->Color()));
     QApplication::setPalette(saved);
+}
+
+TEST_F(ScrollBoxTest, TrackingSaysWhetherTheContentFollowsTheThumbWhileItIsDragged)
+{
+    ASSERT_TRUE(ShowActive());
+    QScrollBar* bar = Area()->verticalScrollBar();
+    const auto thumbCentre = [bar] {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        const QPoint p = bar->mapToGlobal(thumb.center());
+        return TPoint{p.x(), p.y()};
+    };
+    for (bool tracking : {false, true}) {
+        SCOPED_TRACE(tracking ? "tracking" : "not tracking");
+        box->VertScrollBar()->SetPosition(0);
+        box->VertScrollBar()->SetTracking(tracking);
+        const int nearTop = near->Top();
+        const TPoint from = thumbCentre();
+        const TPoint to{from.X, from.Y + 30};
+        SendMouse(form.get(), QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(form.get(), QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        ProcessEvents();
+        const int whileDragging = box->VertScrollBar()->Position();
+        SendMouse(form.get(), QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        ProcessEvents();
+        const int after = box->VertScrollBar()->Position();
+        EXPECT_GT(after, 0);
+        EXPECT_EQ(whileDragging, tracking ? after : 0);
+        EXPECT_EQ(near->Top(), nearTop - after) << "the children moved by the position";
+    }
 }

@@ -463,6 +463,7 @@ Registry::Registry()
             Int<&TControlScrollBar::SetIncrement>("Increment"),
             StreamOnly<ToInt>("Position"),
             Int<&TControlScrollBar::SetRange>("Range"),
+            Bool<&TControlScrollBar::SetTracking>("Tracking"),
             Bool<&TControlScrollBar::SetVisible>("Visible"),
         });
     Component<TScrollBox>("TScrollBox", winControl,

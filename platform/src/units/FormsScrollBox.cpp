@@ -143,6 +143,13 @@ void TControlScrollBar::SetIncrement(int value)
             bar->setSingleStep(value);
 }
 
+void TControlScrollBar::SetTracking(bool value)
+{
+    if (StoreProperty(FTracking, value))
+        if (QScrollBar* bar = BarOf(FControl, FHorizontal))
+            bar->setTracking(value);
+}
+
 bool TControlScrollBar::IsScrollBarVisible() const
 {
     QScrollBar* bar = BarOf(FControl, FHorizontal);
@@ -154,6 +161,7 @@ void TControlScrollBar::Assign(const TPersistent* source)
     if (auto* other = dynamic_cast<const TControlScrollBar*>(source)) {
         SetVisible(other->Visible());
         SetIncrement(other->Increment());
+        SetTracking(other->Tracking());
         if (!other->FControl->AutoScroll())
             SetRange(other->Range());
         SetPosition(other->Position());
@@ -255,9 +263,11 @@ void TScrollBox::UpdateScrollRange()
     h->setRange(0, std::max(0, horz - width));
     h->setPageStep(std::max(1, width));
     h->setSingleStep(FHorzScrollBar->Increment());
+    h->setTracking(FHorzScrollBar->Tracking());
     v->setRange(0, std::max(0, vert - height));
     v->setPageStep(std::max(1, height));
     v->setSingleStep(FVertScrollBar->Increment());
+    v->setTracking(FVertScrollBar->Tracking());
     FUpdating = false;
 }
 
