@@ -149,6 +149,25 @@ void PlaceOverlay(myControl* r)
     r->Overlay->SetTop(r->Target->ClientOrigin().Y);
 }
 
+namespace {
+
+void ShowWithTarget(myControl* r)
+{
+    // An overlay shows only while its control does: one over a control hidden
+    // itself, or inside something hidden (a tab sheet not in front, a hidden
+    // form), would float over whatever is shown there instead. A hidden
+    // control is told when it shows again (WM_SHOWWINDOW), and so is each
+    // control inside a container that shows again.
+    const bool showing = r->Target->Showing();
+    if (showing == r->Overlay->Visible())
+        return;
+    r->Overlay->SetVisible(showing);
+    if (showing)
+        r->Overlay->Repaint();
+}
+
+} // namespace
+
 void myControl::ControlWndProc(TMessage& Message)
 {
     OldWndProc(Message);
@@ -167,6 +186,8 @@ void myControl::ControlWndProc(TMessage& Message)
         Overlay->SetHeight(Target->Height());
     if (Target->Width() != Overlay->Width())
         Overlay->SetWidth(Target->Width());
+    // Placed first, so that an overlay shown again appears where its control is.
+    ShowWithTarget(this);
 }
 
 void myForm::FormWndProc(TMessage& Message)
@@ -299,6 +320,8 @@ void LAlphaBlend::AlphaBlendControl(TWinControl* control, int level, TImage* ima
         PlaceOverlay(r);
         r->Overlay->Repaint();
     }
+    // Over a control that is not showing, the overlay waits hidden until it shows.
+    ShowWithTarget(r);
 
     // Hooked last and counted last, so neither hook sees a half-built record.
     r->OldWndProc = control->WindowProc();

@@ -3,8 +3,10 @@
 
 #include <Controls.h>
 #include <Graphics.h>
+#include <StdCtrls.h>
 
 #include <memory>
+#include <vector>
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
@@ -61,6 +63,139 @@ private:
     std::unique_ptr<TPicture> FPicture;
     bool FStretch = false;
     bool FCenter = false;
+};
+
+// ---- Bevels, shapes, paint boxes and radio groups -------------------------------
+
+// Which edges of a bevel are drawn: a box, an etched frame, one etched line
+// along an edge, or nothing (a spacer that only takes room).
+enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+// Lowered: shadow above and to the left, highlight below and to the right;
+// raised: the other way round.
+enum TBevelStyle { bsLowered, bsRaised };
+
+// Lines drawn in the button shadow and highlight colours, without a window;
+// the rest of the control shows its parent.
+class TBevel : public TGraphicControl {
+public:
+    explicit TBevel(TComponent* AOwner);
+
+    TBevelShape Shape() const { return FShape; }
+    void SetShape(TBevelShape value);
+    TBevelStyle Style() const { return FStyle; }
+    void SetStyle(TBevelStyle value);
+
+protected:
+    TControlPeer* CreatePeer() override;
+
+private:
+    TBevelShape FShape = bsBox;
+    TBevelStyle FStyle = bsLowered;
+};
+
+enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+
+// A figure filled with its brush and outlined with its pen, drawn through a
+// canvas over the whole control. The square and circle kinds take the
+// shorter side and are centred; the rounded kinds' corners are a quarter of
+// that side.
+class TShape : public TGraphicControl {
+public:
+    explicit TShape(TComponent* AOwner);
+    ~TShape() override;
+
+    TShapeType Shape() const { return FShape; }
+    void SetShape(TShapeType value);
+    TBrush* Brush() const { return FBrush.get(); }
+    void SetBrush(const TBrush* brush) { FBrush->Assign(brush); }
+    TPen* Pen() const { return FPen.get(); }
+    void SetPen(const TPen* pen) { FPen->Assign(pen); }
+
+protected:
+    TControlPeer* CreatePeer() override;
+
+private:
+    void StyleChanged(TObject*);
+    // Draws the figure through the canvas, which is painting.
+    void Paint();
+
+    TShapeType FShape = stRectangle;
+    std::unique_ptr<TBrush> FBrush;
+    std::unique_ptr<TPen> FPen;
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+// An area the program draws on itself: OnPaint is raised on each paint,
+// with Canvas drawing onto the control (its font and its brush colour are
+// the control's at the start of every paint). Nothing else is drawn, so
+// what OnPaint leaves shows the parent. A click raises OnClick.
+class TPaintBox : public TGraphicControl {
+public:
+    explicit TPaintBox(TComponent* AOwner);
+    ~TPaintBox() override;
+
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
+    TNotifyEvent OnPaint;
+
+protected:
+    TControlPeer* CreatePeer() override;
+
+private:
+    // Raises OnPaint, the canvas painting.
+    void Paint();
+
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+// The items of a radio group (internal to the toolkit side).
+class TRadioGroupItems;
+
+// A group box whose radio buttons it makes itself, one for each line of
+// Items, laid out in Columns (filled top to bottom, then left to right).
+// ItemIndex is the checked one (-1: none). A click, Space or an arrow key
+// among the buttons changes it. OnClick is raised when a button becomes
+// checked, by the user or by code (ItemIndex set to another item).
+class TRadioGroup : public TGroupBox {
+public:
+    explicit TRadioGroup(TComponent* AOwner);
+    ~TRadioGroup() override;
+
+    // Changing the lines remakes the buttons; ItemIndex stays where it is,
+    // or moves to the last line if there are fewer lines now.
+    TStrings* Items() const;
+    void SetItems(const TStrings* items);
+    // -1 to Items.Count - 1; a value outside is held to that range. While a
+    // layout is read it is kept as it is and applied once the items are.
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int value);
+    // 1 to 16.
+    int Columns() const { return FColumns; }
+    void SetColumns(int value);
+    // The button of an item (owned by the group).
+    int ButtonCount() const { return static_cast<int>(FButtons.size()); }
+    TRadioButton* Buttons(int index) const;
+
+    void SetBounds(int left, int top, int width, int height) override;
+    void Loaded() override;
+
+protected:
+    void FontChanged() override;
+
+private:
+    friend class TRadioGroupItems;
+    void ItemsChanged();
+    void UpdateButtons();
+    void ArrangeButtons();
+    void UpdateTabStops();
+    void ButtonClick(TObject* sender);
+
+    std::unique_ptr<TRadioGroupItems> FItems;
+    std::vector<TRadioButton*> FButtons;
+    int FItemIndex = -1;
+    int FColumns = 1;
+    // Set while the group checks and unchecks its buttons itself.
+    bool FUpdating = false;
 };
 
 // ---- The splitter -----------------------------------------------------------

@@ -2,6 +2,7 @@
 // Colours, fonts and pictures.
 
 #include <Classes.h>
+#include <Types.h>
 
 #include <cstdint>
 #include <memory>
@@ -223,4 +224,115 @@ public:
 private:
     void Changed();
     std::unique_ptr<TGraphic> FGraphic;
+};
+
+// ---- Painting: brushes, pens and the canvas ---------------------------------
+
+// How a brush fills: solid, not at all, or with hatch lines in its colour over
+// what lies below.
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+
+// What fills shapes and the background of text. Solid white by default.
+class TBrush : public TPersistent {
+public:
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+    TBrushStyle Style() const { return FStyle; }
+    void SetStyle(TBrushStyle value);
+    void Assign(const TPersistent* source) override;
+
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    TColor FColor = clWhite;
+    TBrushStyle FStyle = bsSolid;
+};
+
+// The style of a pen's line. psClear draws no line; psInsideFrame draws a
+// solid one (every outline lies inside its bounds here).
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+
+// What draws lines and outlines. A solid black line one pixel wide by
+// default; a width below 1 draws as 1.
+class TPen : public TPersistent {
+public:
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+    int Width() const { return FWidth; }
+    void SetWidth(int value);
+    TPenStyle Style() const { return FStyle; }
+    void SetStyle(TPenStyle value);
+    void Assign(const TPersistent* source) override;
+
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    TColor FColor = clBlack;
+    int FWidth = 1;
+    TPenStyle FStyle = psSolid;
+};
+
+// The drawing in progress behind a canvas (internal to the toolkit side).
+struct TCanvasPainter;
+
+// Draws on a control while it paints (a paint box's OnPaint, a shape, a
+// grid's OnDrawCell), in the control's client coordinates. Rectangles are
+// given as left, top, right, bottom with the right and bottom edges outside:
+// Rectangle(0, 0, 10, 10) covers the pixels 0 to 9 either way. Outlines lie
+// inside those bounds, as wide as the pen. Outside a paint, drawing shows
+// nothing (what it drew would be painted over by the control's next paint);
+// only the pen position moves.
+class TCanvas : public TPersistent {
+public:
+    TCanvas();
+    ~TCanvas() override;
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    TBrush* Brush() const { return FBrush.get(); }
+    void SetBrush(const TBrush* brush) { FBrush->Assign(brush); }
+    TPen* Pen() const { return FPen.get(); }
+    void SetPen(const TPen* pen) { FPen->Assign(pen); }
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(const TFont* font) { FFont->Assign(font); }
+    // Where LineTo starts; each paint starts it at (0, 0).
+    TPoint PenPos() const { return FPenPos; }
+    void SetPenPos(TPoint point) { FPenPos = point; }
+    // Whether a paint is in progress, so that drawing shows.
+    bool Painting() const { return FPainter != nullptr; }
+
+    // Fills with the brush, no outline.
+    void FillRect(const TRect& rect);
+    // Filled with the brush and outlined with the pen.
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+    void Ellipse(int x1, int y1, int x2, int y2);
+    void Ellipse(const TRect& rect) { Ellipse(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+    // A rectangle whose corners are quarters of an ellipse x3 wide and y3 high.
+    void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
+    void MoveTo(int x, int y) { FPenPos = TPoint{x, y}; }
+    // A line with the pen from the pen position up to, not including, the
+    // point, which becomes the pen position.
+    void LineTo(int x, int y);
+    // The text in the font with its top-left corner at the point, on the
+    // brush's colour when the brush is solid (else on what lies below); the
+    // pen position moves to the text's end.
+    void TextOut(int x, int y, const std::string& text);
+    // As TextOut, cut off at the rectangle, whose rest is filled with the
+    // brush when it is solid.
+    void TextRect(const TRect& rect, int x, int y, const std::string& text);
+    int TextWidth(const std::string& text) const;
+    int TextHeight(const std::string& text) const;
+    // The graphic at its own size with its top-left corner at the point.
+    void Draw(int x, int y, const TGraphic* graphic);
+
+private:
+    friend class CanvasPaintScope;
+    std::unique_ptr<TBrush> FBrush;
+    std::unique_ptr<TPen> FPen;
+    std::unique_ptr<TFont> FFont;
+    TPoint FPenPos;
+    TCanvasPainter* FPainter = nullptr;
 };

@@ -48,6 +48,10 @@ constexpr unsigned WM_USER = 0x0400;
 
 // Toolkit events without a window-system number: CM_TOOLKIT + event type.
 constexpr unsigned CM_TOOLKIT = WM_USER + 0x1000;
+// Sent by a form to each of its controls in turn for an Enter or Escape that
+// the control with the focus left alone (WParam: VK_RETURN or VK_ESCAPE); the
+// control that acts on it sets Result to 1 and the form stops there.
+constexpr unsigned CM_DIALOGKEY = WM_USER + 0x0F00;
 
 // WM_ACTIVATE's WParam.
 constexpr WPARAM WA_INACTIVE = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Standard controls: the multi-line text box (TMemo), the scroll bar
-// (TScrollBar) and the static text (TStaticText).
+// (TScrollBar), the static text (TStaticText), the push button (TButton),
+// check boxes, radio buttons and group boxes.
 
 #include <Classes.h>
 #include <Controls.h>
@@ -163,6 +164,160 @@ private:
     TAlignment FAlignment = taLeftJustify;
     TStaticBorderStyle FBorderStyle = sbsNone;
     TWinControl* FFocusControl = nullptr;
+};
+
+// ---- Check boxes, radio buttons and group boxes ------------------------------
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+// A box beside its caption, ticked or not, or greyed (a third state). A '&'
+// in the caption marks its accelerator: Alt and that letter focus and toggle
+// it. A click anywhere on it, or Space, toggles it: unchecked to checked and
+// back, or with AllowGrayed unchecked, grayed, checked and round again. It is
+// a tab stop. OnClick is raised whenever State changes, by the user or by
+// code.
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TComponent* AOwner);
+
+    bool Checked() const { return FState == cbChecked; }
+    void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
+    TCheckBoxState State() const { return FState; }
+    // Any state may be set by code, cbGrayed without AllowGrayed too.
+    void SetState(TCheckBoxState value);
+    // Whether a click goes through the grayed state.
+    bool AllowGrayed() const { return FAllowGrayed; }
+    void SetAllowGrayed(bool value) { FAllowGrayed = value; }
+    // taRightJustify (the default): the caption to the right of the box;
+    // taLeftJustify: the box at the right, the caption to its left.
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    void CaptionChanged() override;
+
+private:
+    // The user's toggle (click, Space, accelerator, assistive technology).
+    void Toggle();
+    void UserState(TCheckBoxState value);
+    void PushState();
+
+    TCheckBoxState FState = cbUnchecked;
+    bool FAllowGrayed = false;
+    TAlignment FAlignment = taRightJustify;
+    bool FPushing = false;
+};
+
+// One choice among the radio buttons of the same parent: checking one
+// unchecks the others there (and only there). A click, Space or its
+// accelerator checks it; the arrow keys move to the previous or next radio
+// button of the parent (in tab order, round at the ends) and check it. Only
+// the checked one is a tab stop, so Tab enters a group at its choice.
+// OnClick is raised when it becomes checked, by the user or by code.
+class TRadioButton : public TWinControl {
+public:
+    explicit TRadioButton(TComponent* AOwner);
+
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool value);
+    // As a check box's: taRightJustify (the default) puts the caption to the
+    // right of the circle, taLeftJustify to its left.
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    void CaptionChanged() override;
+
+private:
+    // Stores, shows and unchecks the siblings; false if nothing changed.
+    bool ChangeChecked(bool value);
+    // Checked by the user: OnClick goes to the application's error box.
+    void UserCheck();
+    // The sibling radio button the arrow keys lead to, or null.
+    TRadioButton* Sibling(bool forward) const;
+    void MoveToSibling(bool forward);
+    void PushChecked();
+
+    bool FChecked = false;
+    TAlignment FAlignment = taRightJustify;
+    bool FPushing = false;
+};
+
+// A frame with its caption in the top edge, holding other controls (their
+// positions are from the frame's top-left corner). Its accelerator puts the
+// focus on its first control that is a tab stop. A click on the box itself
+// (not on a control in it) raises OnClick.
+class TGroupBox : public TWinControl {
+public:
+    explicit TGroupBox(TComponent* AOwner);
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void FontChanged() override;
+    void CaptionChanged() override;
+    LONG DefaultExStyle() const override { return WS_EX_CONTROLPARENT; }
+    // Whether a click on the box raises OnClick.
+    bool FClickEvents = true;
+
+private:
+    // The accelerator: the focus to the first tab stop inside.
+    void SelectFirst();
+};
+
+// A push button, a tab stop. Its caption's '&' marks the accelerator ("&&"
+// shows one '&'): Alt and that letter click it wherever the focus is in its
+// window, without moving the focus. A click (the mouse, Space or Enter while
+// it has the focus, the accelerator, or Click() in code) first sets the
+// ModalResult of the form it is on to its own, then raises OnClick.
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* AOwner);
+    ~TButton() override;
+
+    // Enter clicks the default button wherever the focus is in its form,
+    // except on another button (Enter clicks that one) or on a control that
+    // takes Enter itself (a memo). It is drawn as the default button while
+    // no other button has the focus.
+    bool Default() const { return FDefault; }
+    void SetDefault(bool value);
+    // Escape clicks the cancel button wherever the focus is in its form,
+    // unless the control with the focus takes Escape itself.
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool value);
+    // Given to the form on a click: anything but mrNone ends its ShowModal.
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult value) { FModalResult = value; }
+    // A caption too long for one line breaks between words onto more lines.
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value);
+
+    // Clicks the button, as the user does (see above).
+    virtual void Click();
+    // Takes the form's Enter and Escape (CM_DIALOGKEY) as Default and Cancel say.
+    void WndProc(TMessage& message) override;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    void CaptionChanged() override;
+    // The colour the caption is drawn in: the system's button text here.
+    virtual TColor CaptionColor() const { return clBtnText; }
+
+private:
+    bool FDefault = false;
+    bool FCancel = false;
+    TModalResult FModalResult = mrNone;
+    bool FWordWrap = false;
 };
 
 // ---- Lists: the list box and the combo box ----------------------------------

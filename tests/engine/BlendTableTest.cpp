@@ -21,6 +21,7 @@
 
 #include "EngineFixture.h"
 
+#include <Buttons.h>
 #include <ComCtrls.h>
 #include <ExtCtrls.h>
 #include <Forms.h>
@@ -31,6 +32,7 @@
 #include <QColor>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTabBar>
 
 #include <cstdlib>
 #include <functional>
@@ -288,6 +290,247 @@ TWinControl* MakeToolBar(TForm* form, TRect bounds)
     return ::testing::AssertionSuccess();
 }
 
+TWinControl* MakePageControl(TForm* form, TRect bounds)
+{
+    auto* pages = Place(new TPageControl(form), form, bounds);
+    pages->SetName("PageControl1");
+    for (int i = 0; i < 3; ++i) {
+        auto* sheet = new TTabSheet(form);
+        sheet->SetName("TabSheet" + std::to_string(i + 1));
+        sheet->SetCaption("Page " + std::to_string(i + 1));
+        sheet->SetPageControl(pages);
+        auto* panel = new TPanel(form);
+        panel->SetParent(sheet);
+        panel->SetCaption("On page " + std::to_string(i + 1));
+        panel->SetBounds(8, 8, 120, 40);
+    }
+    // No page chosen yet: the control's own window lies at its centre, where
+    // the run aims at it (an active page there is a child window of its own).
+    pages->SetActivePage(nullptr);
+    return pages;
+}
+
+QPoint TabCentreOnScreen(const TWinControl* control, int i)
+{
+    auto* row = WidgetOf(control)->findChild<QTabBar*>();
+    return row ? row->mapToGlobal(row->tabRect(i).center()) : QPoint();
+}
+
+// A click on the second tab shows its page; Right on the focused tabs the third.
+::testing::AssertionResult ProbePageControl(TWinControl* control, BlendInput& input)
+{
+    auto* pages = static_cast<TPageControl*>(control);
+    const QPoint tab = TabCentreOnScreen(pages, 1);
+    input.Click(TPoint{tab.x(), tab.y()});
+    if (pages->ActivePageIndex() != 1 || !pages->Pages(1)->Showing())
+        return ::testing::AssertionFailure() << "a click on the second tab left page " << pages->ActivePageIndex()
+                                             << " active";
+    input.Key(Qt::Key_Right);
+    if (pages->ActivePageIndex() != 2)
+        return ::testing::AssertionFailure() << "Right on the tabs left page " << pages->ActivePageIndex() << " active";
+    return ::testing::AssertionSuccess();
+}
+
+// A tab sheet on its own, with no page control: a plain windowed container.
+TWinControl* MakeTabSheet(TForm* form, TRect bounds)
+{
+    auto* sheet = Place(new TTabSheet(form), form, bounds);
+    sheet->SetName("TabSheet1");
+    sheet->SetCaption("Page");
+    return sheet;
+}
+
+TWinControl* MakeTabControl(TForm* form, TRect bounds)
+{
+    auto* tabs = Place(new TTabControl(form), form, bounds);
+    tabs->SetName("TabControl1");
+    for (const char* text : {"One", "Two", "Three"})
+        tabs->Tabs()->Add(text);
+    return tabs;
+}
+
+// A click on the second tab chooses it; Right on the focused tabs the third.
+::testing::AssertionResult ProbeTabControl(TWinControl* control, BlendInput& input)
+{
+    auto* tabs = static_cast<TTabControl*>(control);
+    const QPoint tab = TabCentreOnScreen(tabs, 1);
+    input.Click(TPoint{tab.x(), tab.y()});
+    if (tabs->TabIndex() != 1)
+        return ::testing::AssertionFailure() << "a click on the second tab left tab " << tabs->TabIndex() << " chosen";
+    input.Key(Qt::Key_Right);
+    if (tabs->TabIndex() != 2)
+        return ::testing::AssertionFailure() << "Right on the tabs left tab " << tabs->TabIndex() << " chosen";
+    return ::testing::AssertionSuccess();
+}
+
+// Placed where it is put, as a program that takes it off the bottom does.
+TWinControl* MakeStatusBar(TForm* form, TRect bounds)
+{
+    auto* bar = new TStatusBar(form);
+    bar->SetName("StatusBar1");
+    bar->SetAlign(alNone);
+    bar->SetSizeGrip(false);
+    Place(bar, form, bounds);
+    TStatusPanel* panel = bar->Panels()->Add();
+    panel->SetText("Ready");
+    panel->SetWidth(90);
+    bar->Panels()->Add()->SetText("Line 1");
+    return bar;
+}
+
+TWinControl* MakeCheckBox(TForm* form, TRect bounds)
+{
+    auto* box = Place(new TCheckBox(form), form, bounds);
+    box->SetName("CheckBox1");
+    box->SetCaption("&Check box");
+    return box;
+}
+
+// A click toggles the box and raises OnClick; Space toggles it back.
+::testing::AssertionResult ProbeCheckBox(TWinControl* control, BlendInput& input)
+{
+    auto* box = static_cast<TCheckBox*>(control);
+    const bool before = box->Checked();
+    ClickCounter clicks;
+    box->OnClick = TNotifyEvent::Bind<&ClickCounter::Fired>(&clicks);
+    input.ClickCentreOf(box);
+    const bool clicked = box->Checked();
+    input.Key(Qt::Key_Space, QStringLiteral(" "));
+    box->OnClick = TNotifyEvent();
+    if (clicked == before || clicks.count < 1)
+        return ::testing::AssertionFailure() << "a click left the box " << (clicked ? "checked" : "unchecked")
+                                             << " and ran OnClick " << clicks.count << " times";
+    if (box->Checked() != before || clicks.count != 2)
+        return ::testing::AssertionFailure() << "Space after the click left the box "
+                                             << (box->Checked() ? "checked" : "unchecked") << ", OnClick ran "
+                                             << clicks.count << " times";
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeRadioButton(TForm* form, TRect bounds)
+{
+    auto* radio = Place(new TRadioButton(form), form, bounds);
+    radio->SetName("RadioButton1");
+    radio->SetCaption("&Radio button");
+    return radio;
+}
+
+// A click checks it, focuses it and raises OnClick.
+::testing::AssertionResult ProbeRadioButton(TWinControl* control, BlendInput& input)
+{
+    auto* radio = static_cast<TRadioButton*>(control);
+    radio->SetChecked(false);
+    ClickCounter clicks;
+    radio->OnClick = TNotifyEvent::Bind<&ClickCounter::Fired>(&clicks);
+    input.ClickCentreOf(radio);
+    radio->OnClick = TNotifyEvent();
+    if (!radio->Checked() || clicks.count != 1 || FocusedControl() != radio)
+        return ::testing::AssertionFailure() << "a click left the radio button "
+                                             << (radio->Checked() ? "checked" : "unchecked") << ", OnClick ran "
+                                             << clicks.count << " times";
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeGroupBox(TForm* form, TRect bounds)
+{
+    auto* group = Place(new TGroupBox(form), form, bounds);
+    group->SetName("GroupBox1");
+    group->SetCaption("&Group box");
+    auto* box = new TCheckBox(form);
+    box->SetName("CheckBox2");
+    box->SetCaption("Inside");
+    box->SetParent(group);
+    box->SetBounds(10, 24, 90, 20);
+    return group;
+}
+
+// A click on the check box inside toggles it; one on the box itself raises
+// the box's OnClick.
+::testing::AssertionResult ProbeGroupBox(TWinControl* control, BlendInput& input)
+{
+    auto* group = static_cast<TGroupBox*>(control);
+    auto* box = dynamic_cast<TCheckBox*>(group->Controls(0));
+    if (!box)
+        return ::testing::AssertionFailure() << "the group box holds no check box";
+    const bool before = box->Checked();
+    input.ClickCentreOf(box);
+    if (box->Checked() == before)
+        return ::testing::AssertionFailure() << "a click on the check box inside did not toggle it";
+    ClickCounter clicks;
+    group->OnClick = TNotifyEvent::Bind<&ClickCounter::Fired>(&clicks);
+    input.ClickIn(group, group->Width() - 6, group->Height() - 6);
+    group->OnClick = TNotifyEvent();
+    if (clicks.count != 1)
+        return ::testing::AssertionFailure() << "a click on the box ran its OnClick " << clicks.count << " times";
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeRadioGroup(TForm* form, TRect bounds)
+{
+    auto* group = Place(new TRadioGroup(form), form, bounds);
+    group->SetName("RadioGroup1");
+    group->SetCaption("&Radio group");
+    for (const char* item : {"Red", "Green", "Blue"})
+        group->Items()->Add(item);
+    group->SetItemIndex(0);
+    return group;
+}
+
+// A click on the second item chooses it; Down moves the choice to the third.
+::testing::AssertionResult ProbeRadioGroup(TWinControl* control, BlendInput& input)
+{
+    auto* group = static_cast<TRadioGroup*>(control);
+    if (group->ButtonCount() != 3)
+        return ::testing::AssertionFailure() << "the group holds " << group->ButtonCount() << " buttons";
+    group->SetItemIndex(0);
+    input.ClickCentreOf(group->Buttons(1));
+    if (group->ItemIndex() != 1)
+        return ::testing::AssertionFailure() << "a click on the second item left ItemIndex at " << group->ItemIndex();
+    input.Key(Qt::Key_Down);
+    if (group->ItemIndex() != 2)
+        return ::testing::AssertionFailure() << "Down after the click left ItemIndex at " << group->ItemIndex();
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeButton(TForm* form, TRect bounds)
+{
+    auto* button = Place(new TButton(form), form, bounds);
+    button->SetName("Button1");
+    button->SetCaption("&Apply");
+    return button;
+}
+
+TWinControl* MakeBitBtn(TForm* form, TRect bounds)
+{
+    auto* button = Place(new TBitBtn(form), form, bounds);
+    button->SetName("BitBtn1");
+    button->SetKind(bkRetry);
+    TBitmap glyph;
+    glyph.SetSize(12, 12, clRed);
+    button->SetGlyph(&glyph);
+    return button;
+}
+
+// A click on the button gives it the focus and runs its OnClick; then Space
+// runs it once more.
+::testing::AssertionResult ProbePushButton(TWinControl* control, BlendInput& input)
+{
+    ClickCounter clicks;
+    control->OnClick = TNotifyEvent::Bind<&ClickCounter::Fired>(&clicks);
+    input.ClickCentreOf(control);
+    const int byMouse = clicks.count;
+    const bool focused = FocusedControl() == control;
+    input.Key(Qt::Key_Space, " ");
+    control->OnClick = TNotifyEvent();
+    if (byMouse != 1 || !focused)
+        return ::testing::AssertionFailure() << "one click ran OnClick " << byMouse << " times"
+                                             << (focused ? "" : " and left the focus elsewhere");
+    if (clicks.count != 2)
+        return ::testing::AssertionFailure() << "Space on the focused button ran OnClick " << clicks.count - 1
+                                             << " times";
+    return ::testing::AssertionSuccess();
+}
+
 TWinControl* MakeListBox(TForm* form, TRect bounds)
 {
     auto* list = Place(new TListBox(form), form, bounds);
@@ -392,6 +635,16 @@ const std::vector<BlendRow>& Rows()
         {"TScrollBar", MakeScrollBar, ProbeScrollBar},
         {"TStaticText", MakeStaticText, ProbeButtonMessages},
         {"TToolBar", MakeToolBar, ProbeToolBar},
+        {"TPageControl", MakePageControl, ProbePageControl},
+        {"TTabSheet", MakeTabSheet, ProbeButtonMessages},
+        {"TTabControl", MakeTabControl, ProbeTabControl},
+        {"TStatusBar", MakeStatusBar, ProbeButtonMessages},
+        {"TCheckBox", MakeCheckBox, ProbeCheckBox},
+        {"TRadioButton", MakeRadioButton, ProbeRadioButton},
+        {"TGroupBox", MakeGroupBox, ProbeGroupBox},
+        {"TRadioGroup", MakeRadioGroup, ProbeRadioGroup},
+        {"TButton", MakeButton, ProbePushButton},
+        {"TBitBtn", MakeBitBtn, ProbePushButton},
         {"TListBox", MakeListBox, ProbeListBox},
         {"TComboBox", MakeComboBox, ProbeComboBox},
         {"TColorBox", MakeColorBox, ProbeColorBox},
@@ -633,8 +886,12 @@ TEST_P(BlendTableTest, OverlayBlendsFollowsAndLetsInputThrough)
         EXPECT_TRUE(BlendExactlyOn(control, 200));
     }
 
-    // Input aimed at the control goes through the overlay to it.
-    EXPECT_EQ(WindowFromPoint(ScreenCentreOf(control)), control->Handle());
+    // Input aimed at the control goes through the overlay to it (or to the
+    // control of its own that lies there, as a radio group's button does).
+    HWND hit = WindowFromPoint(ScreenCentreOf(control));
+    while (hit && hit != control->Handle())
+        hit = GetParent(hit);
+    EXPECT_EQ(hit, control->Handle()) << "the window at the control's centre is not the control's";
     BlendInput input(Form);
     EXPECT_TRUE(row.probe(control, input));
 }

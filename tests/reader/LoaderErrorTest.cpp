@@ -77,7 +77,7 @@ const std::vector<BadLayout>& Cases()
 {
     static const std::vector<BadLayout> cases = {
         // Classes and objects.
-        {"UnknownClass", Form("  object Button1: TButton\n  end\n"), 4, 3, {"unknown class 'TButton'", "object 'Button1'"}},
+        {"UnknownClass", Form("  object Player1: TMediaPlayer\n  end\n"), 4, 3, {"unknown class 'TMediaPlayer'", "object 'Player1'"}},
         {"AbstractClass", Form("  object Control1: TControl\n  end\n"), 4, 3,
          {"class 'TControl' of object 'Control1'", "cannot be created"}},
         {"NotAComponentClass", Form("  object Font1: TFont\n  end\n"), 4, 3, {"class 'TFont'", "cannot be created"}},

@@ -368,8 +368,7 @@ TEST(RealWorldLoading, DesignerBookkeepingIsAcceptedAndChangesNothing)
 
 // ---- Collections ----------------------------------------------------------------
 
-// No control of the library has a collection yet; a program's own class
-// with one is registered here, as a program would register it.
+// A program's own class with a collection, registered here as a program would register it.
 class TTestPanelItem : public TPersistent {
 public:
     std::string Text;

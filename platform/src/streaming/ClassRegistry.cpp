@@ -2,6 +2,7 @@
 #include "PictureClasses.h"
 #include "PropertyKinds.h"
 
+#include <Buttons.h>
 #include <ComCtrls.h>
 #include <Controls.h>
 #include <ExtCtrls.h>
@@ -405,6 +406,44 @@ Registry::Registry()
                   controlShared),
              windowed));
 
+    // Buttons. Glyph.Data is a bitmap's own data: a 32-bit length and the BMP stream.
+    static constexpr Ident kBitBtnKinds[] = {
+        {"bkCustom", bkCustom}, {"bkOK", bkOK},         {"bkCancel", bkCancel}, {"bkHelp", bkHelp},
+        {"bkYes", bkYes},       {"bkNo", bkNo},         {"bkClose", bkClose},   {"bkAbort", bkAbort},
+        {"bkRetry", bkRetry},   {"bkIgnore", bkIgnore}, {"bkAll", bkAll},
+    };
+    static constexpr Ident kButtonLayouts[] = {{"blGlyphLeft", blGlyphLeft}, {"blGlyphRight", blGlyphRight},
+                                               {"blGlyphTop", blGlyphTop}, {"blGlyphBottom", blGlyphBottom}};
+    const ClassInfo& bitmap = Abstract<TBitmap>("TBitmap", nullptr, {Custom("Data", &SetBitmapData)});
+    const ClassInfo& button = Component<TButton>("TButton", winControl,
+        with(with({align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                   Bool<&TButton::SetCancel>("Cancel"),
+                   Bool<&TButton::SetDefault>("Default"),
+                   Int<&TButton::SetModalResult>("ModalResult"),
+                   Bool<&TButton::SetWordWrap>("WordWrap")},
+                  controlShared),
+             windowed));
+    // Kind sets the caption only where the layout has none, so the order of the two does not matter.
+    Component<TBitBtn>("TBitBtn", button,
+        {Object<&TBitBtn::Glyph>("Glyph", bitmap),
+         Enum<&TBitBtn::SetKind>("Kind", kBitBtnKinds),
+         Enum<&TBitBtn::SetLayout>("Layout", kButtonLayouts),
+         Int<&TBitBtn::SetMargin>("Margin"),
+         Int<&TBitBtn::SetNumGlyphs>("NumGlyphs"),
+         Int<&TBitBtn::SetSpacing>("Spacing")});
+    Component<TSpeedButton>("TSpeedButton", control,
+        with({align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+              Bool<&TSpeedButton::SetAllowAllUp>("AllowAllUp"),
+              Int<&TSpeedButton::SetGroupIndex>("GroupIndex"),
+              Bool<&TSpeedButton::SetDown>("Down"),
+              Bool<&TSpeedButton::SetFlat>("Flat"),
+              Object<&TSpeedButton::Glyph>("Glyph", bitmap),
+              Enum<&TSpeedButton::SetLayout>("Layout", kButtonLayouts),
+              Int<&TSpeedButton::SetMargin>("Margin"),
+              Int<&TSpeedButton::SetNumGlyphs>("NumGlyphs"),
+              Int<&TSpeedButton::SetSpacing>("Spacing")},
+             controlShared));
+
     // Lists, the scroll box and the splitter. Items.Strings fill the lists;
     // ItemIndex and Text come before Items in a layout and are applied in
     // Loaded. The combo box's item height is the font's here: read and not kept.
@@ -504,6 +543,131 @@ Registry::Registry()
               Custom("Bitmap", &SetImageListBitmap),
               Event<&TImageList::OnChange>("OnChange")},
              designPosition));
+
+    // Pages, tabs and the status bar. A tab sheet nested in a page control is
+    // one of its pages (PageControl names it too); the controls nested in a
+    // sheet are the sheet's. ActivePage names a sheet further down, so it is
+    // set once the whole layout is read. A status bar's Panels is a
+    // collection of TStatusPanel items.
+    static constexpr Ident kTabPositions[] = {{"tpTop", tpTop}, {"tpBottom", tpBottom}, {"tpLeft", tpLeft},
+                                              {"tpRight", tpRight}};
+    static constexpr Ident kPanelStyles[] = {{"psText", psText}, {"psOwnerDraw", psOwnerDraw}};
+    static constexpr Ident kPanelBevels[] = {{"pbNone", pbNone}, {"pbLowered", pbLowered}, {"pbRaised", pbRaised}};
+    Component<TPageControl>("TPageControl", winControl,
+        with(with({align, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
+              Reference<&TPageControl::SetActivePage>("ActivePage"),
+              Reference<&TPageControl::SetImages>("Images"),
+              Int<&TPageControl::SetTabIndex>("TabIndex"),
+              Enum<&TPageControl::SetTabPosition>("TabPosition", kTabPositions),
+              Event<&TPageControl::OnChange>("OnChange"),
+              Event<&TPageControl::OnChanging>("OnChanging")},
+                  controlShared),
+             windowed));
+    Component<TTabSheet>("TTabSheet", winControl,
+        with(with({caption, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
+              Reference<&TTabSheet::SetPageControl>("PageControl"),
+              Int<&TTabSheet::SetPageIndex>("PageIndex"),
+              Int<&TTabSheet::SetImageIndex>("ImageIndex"),
+              Bool<&TTabSheet::SetTabVisible>("TabVisible")},
+                  controlShared),
+             windowed));
+    Component<TTabControl>("TTabControl", winControl,
+        with(with({align, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
+              Object<&TTabControl::Tabs>("Tabs", strings),
+              Int<&TTabControl::SetTabIndex>("TabIndex"),
+              Enum<&TTabControl::SetTabPosition>("TabPosition", kTabPositions),
+              Event<&TTabControl::OnChange>("OnChange"),
+              Event<&TTabControl::OnChanging>("OnChanging")},
+                  controlShared),
+             windowed));
+    const ClassInfo& statusPanel = Abstract<TStatusPanel>("TStatusPanel", nullptr,
+        {
+            Enum<&TStatusPanel::SetAlignment>("Alignment", kAlignments),
+            Enum<&TStatusPanel::SetBevel>("Bevel", kPanelBevels),
+            Enum<&TStatusPanel::SetStyle>("Style", kPanelStyles),
+            String<&TStatusPanel::SetText>("Text"),
+            Int<&TStatusPanel::SetWidth>("Width"),
+        });
+    Component<TStatusBar>("TStatusBar", winControl,
+        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+              Bool<&TWinControl::SetDoubleBuffered>("DoubleBuffered"),
+              CollectionOf<&TStatusBar::Panels>("Panels", statusPanel),
+              Bool<&TStatusBar::SetSimplePanel>("SimplePanel"),
+              String<&TStatusBar::SetSimpleText>("SimpleText"),
+              Bool<&TStatusBar::SetSizeGrip>("SizeGrip")},
+             controlShared));
+
+    // Check boxes, radio buttons, group boxes and the painted controls. A
+    // radio group's ItemIndex comes before its Items in a layout; it is
+    // applied once both are read.
+    {
+        static constexpr Ident kCheckBoxStates[] = {{"cbUnchecked", cbUnchecked}, {"cbChecked", cbChecked},
+                                                    {"cbGrayed", cbGrayed}};
+        static constexpr Ident kLeftRight[] = {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}};
+        static constexpr Ident kBrushStyles[] = {
+            {"bsSolid", bsSolid},         {"bsClear", bsClear},         {"bsHorizontal", bsHorizontal},
+            {"bsVertical", bsVertical},   {"bsFDiagonal", bsFDiagonal}, {"bsBDiagonal", bsBDiagonal},
+            {"bsCross", bsCross},         {"bsDiagCross", bsDiagCross},
+        };
+        static constexpr Ident kPenStyles[] = {
+            {"psSolid", psSolid}, {"psDash", psDash},   {"psDot", psDot},
+            {"psDashDot", psDashDot}, {"psDashDotDot", psDashDotDot}, {"psClear", psClear},
+            {"psInsideFrame", psInsideFrame},
+        };
+        static constexpr Ident kBevelShapes[] = {
+            {"bsBox", bsBox},           {"bsFrame", bsFrame},         {"bsTopLine", bsTopLine},
+            {"bsBottomLine", bsBottomLine}, {"bsLeftLine", bsLeftLine}, {"bsRightLine", bsRightLine},
+            {"bsSpacer", bsSpacer},
+        };
+        static constexpr Ident kBevelStyles[] = {{"bsLowered", bsLowered}, {"bsRaised", bsRaised}};
+        static constexpr Ident kShapeTypes[] = {
+            {"stRectangle", stRectangle}, {"stSquare", stSquare}, {"stRoundRect", stRoundRect},
+            {"stRoundSquare", stRoundSquare}, {"stEllipse", stEllipse}, {"stCircle", stCircle},
+        };
+        const ClassInfo& brush = Abstract<TBrush>("TBrush", nullptr,
+            {Color<&TBrush::SetColor>("Color"), Enum<&TBrush::SetStyle>("Style", kBrushStyles)});
+        const ClassInfo& pen = Abstract<TPen>("TPen", nullptr,
+            {Color<&TPen::SetColor>("Color"), Enum<&TPen::SetStyle>("Style", kPenStyles),
+             Int<&TPen::SetWidth>("Width")});
+        Component<TCheckBox>("TCheckBox", winControl,
+            with(with({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                  Enum<&TCheckBox::SetAlignment>("Alignment", kLeftRight),
+                  Bool<&TCheckBox::SetAllowGrayed>("AllowGrayed"),
+                  Bool<&TCheckBox::SetChecked>("Checked"),
+                  Enum<&TCheckBox::SetState>("State", kCheckBoxStates)},
+                      controlShared),
+                 windowed));
+        Component<TRadioButton>("TRadioButton", winControl,
+            with(with({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                  Enum<&TRadioButton::SetAlignment>("Alignment", kLeftRight),
+                  Bool<&TRadioButton::SetChecked>("Checked")},
+                      controlShared),
+                 windowed));
+        const ClassInfo& groupBox = Component<TGroupBox>("TGroupBox", winControl,
+            with(with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint,
+                       showHint},
+                      controlShared),
+                 windowed));
+        Component<TRadioGroup>("TRadioGroup", groupBox,
+            {Int<&TRadioGroup::SetColumns>("Columns"),
+             Int<&TRadioGroup::SetItemIndex>("ItemIndex"),
+             Object<&TRadioGroup::Items>("Items", strings)});
+        Component<TBevel>("TBevel", control,
+            with({align, visible, hint, showHint,
+                  Enum<&TBevel::SetShape>("Shape", kBevelShapes),
+                  Enum<&TBevel::SetStyle>("Style", kBevelStyles)},
+                 controlShared));
+        Component<TShape>("TShape", control,
+            with({align, visible, enabled, hint, showHint,
+                  Object<&TShape::Brush>("Brush", brush),
+                  Object<&TShape::Pen>("Pen", pen),
+                  Enum<&TShape::SetShape>("Shape", kShapeTypes)},
+                 controlShared));
+        Component<TPaintBox>("TPaintBox", control,
+            with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                  Event<&TPaintBox::OnPaint>("OnPaint")},
+                 controlShared));
+    }
 
     // Menus: the items nested in a menu become its items (see the loader).
     Component<TMainMenu>("TMainMenu", component, designPosition);

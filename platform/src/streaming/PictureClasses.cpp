@@ -197,4 +197,18 @@ void SetIconData(TPersistent* object, const Value& v, Reader& r, const PropertyI
     As<TIcon>(object)->Assign(&icon);
 }
 
+void SetBitmapData(TPersistent* object, const Value& v, Reader& r, const PropertyInfo&)
+{
+    if (v.kind != Value::Kind::Binary)
+        r.Fail(v.pos, std::string("expects binary data, found ") + formtext::KindName(v.kind));
+    // Decoded into a new bitmap first: a failure leaves the glyph alone.
+    std::unique_ptr<TGraphic> bitmap;
+    try {
+        bitmap = ReadBitmap(v.bytes, "bitmap data", v, r);
+    } catch (const EInvalidGraphic& e) {
+        r.Fail(v.pos, "holds a corrupt bitmap: " + e.Message());
+    }
+    As<TBitmap>(object)->Assign(bitmap.get());
+}
+
 } // namespace formstream

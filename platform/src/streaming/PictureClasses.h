@@ -12,5 +12,8 @@ namespace formstream {
 void SetPictureData(TPersistent* object, const formtext::Value& v, Reader& r, const PropertyInfo& p);
 // TIcon "Data" (a form's Icon.Data): an .ico stream, decoded.
 void SetIconData(TPersistent* object, const formtext::Value& v, Reader& r, const PropertyInfo& p);
+// TBitmap "Data" (a button's Glyph.Data): a 32-bit length and a BMP (or PNG)
+// stream, decoded; a length of 0 empties the bitmap.
+void SetBitmapData(TPersistent* object, const formtext::Value& v, Reader& r, const PropertyInfo& p);
 
 } // namespace formstream

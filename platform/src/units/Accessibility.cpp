@@ -10,6 +10,7 @@
 #include <Windows.h>
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QMenu>
 #include <QWidget>
@@ -61,6 +62,18 @@ QAccessible::Role RoleOf(const QWidget* widget, const TControl* control)
         return QAccessible::Graphic;
     if (dynamic_cast<const TSplitter*>(control))
         return QAccessible::Splitter;
+    if (dynamic_cast<const TStatusBar*>(control))
+        return QAccessible::StatusBar;
+    // Their tabs are the toolkit's tab row: a page tab list with a page tab each.
+    if (dynamic_cast<const TPageControl*>(control) || dynamic_cast<const TTabControl*>(control) ||
+        dynamic_cast<const TTabSheet*>(control))
+        return QAccessible::Pane;
+    if (dynamic_cast<const TBevel*>(control))
+        return QAccessible::Separator;
+    if (dynamic_cast<const TShape*>(control))
+        return QAccessible::Graphic;
+    if (dynamic_cast<const TPaintBox*>(control))
+        return QAccessible::Canvas;
     return QAccessible::Client;
 }
 
@@ -151,6 +164,54 @@ public:
     }
 };
 
+// A radio button: the toolkit describes a button that is not exclusive by
+// its own rules as a check box, and the class library keeps each radio
+// button's exclusivity itself (by parent). Checked on its action as on a
+// click: a checked one stays checked.
+class TRadioButtonAccessible : public QAccessibleWidget {
+public:
+    explicit TRadioButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (text.isEmpty() && t == QAccessible::Name)
+            text = QString::fromStdString(WithoutAccelerator(Button()->text().toStdString()));
+        return text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Button()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(toggleAction());
+        return names;
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name != toggleAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        if (widget()->isEnabled()) {
+            widget()->setFocus(Qt::OtherFocusReason);
+            Button()->click();
+        }
+    }
+
+private:
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -164,6 +225,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     TControl* control = ControlOf(widget);
     if (QAccessibleInterface* combo = control ? ComboBoxAccessible(widget, control) : nullptr)
         return combo;
+    if (dynamic_cast<TRadioButton*>(control) && className == QLatin1String("QRadioButton"))
+        return new TRadioButtonAccessible(static_cast<QAbstractButton*>(widget));
     if (!control || className != QLatin1String("QWidget"))
         return nullptr;
     return new TControlAccessible(widget, RoleOf(widget, control));
@@ -218,6 +281,9 @@ std::string AccessibleNameOf(const TControl* control)
         return control->Caption();
     if (!control->Hint().empty())
         return control->Hint();
+    // A status bar is read out by the text it shows.
+    if (const auto* bar = dynamic_cast<const TStatusBar*>(control); bar && !bar->ShownText().empty())
+        return bar->ShownText();
     const TControl* top = control;
     while (top->Parent())
         top = top->Parent();

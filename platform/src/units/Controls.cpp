@@ -955,6 +955,9 @@ void TWinControl::WndProc(TMessage& message)
     }
     QKeyEvent changed(QEvent::KeyPress, toolkitKey, event->modifiers(), changedText, event->isAutoRepeat());
     Peer()->DeliverPendingAs(message, &changed);
+    // A key a handler took goes no further up (to the form's default button).
+    if (keyTaken)
+        event->accept();
 }
 
 namespace {

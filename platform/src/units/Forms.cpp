@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
@@ -361,9 +362,37 @@ void TForm::Activated()
     RaiseEvent(OnActivate, this);
 }
 
+namespace {
+
+// Offers an Enter or Escape that no control took to the controls of the form,
+// nested ones included, until one acts on it (a default or a cancel button).
+bool OfferDialogKey(const TWinControl* parent, WPARAM key)
+{
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* control = parent->Controls(i);
+        if (control->Perform(CM_DIALOGKEY, key) != 0)
+            return true;
+        if (auto* inner = dynamic_cast<const TWinControl*>(control); inner && OfferDialogKey(inner, key))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TForm::WndProc(TMessage& message)
 {
     switch (message.Msg) {
+    case WM_KEYDOWN: {
+        // A key the focused control and its parents left alone ends here.
+        auto* event = static_cast<QKeyEvent*>(Peer() ? Peer()->PendingEvent(message) : nullptr);
+        TWinControl::WndProc(message);
+        const bool plain = event && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && !event->isAccepted() && (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE) &&
+            OfferDialogKey(this, message.WParam))
+            event->accept();
+        return;
+    }
     case WM_CLOSE: {
         // The window manager's close button closes the form as Close does;
         // the form hides itself, or stays, as Close decides.

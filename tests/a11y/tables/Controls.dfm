@@ -2,7 +2,7 @@ object ControlsForm: TForm
   Left = 120
   Top = 80
   Caption = 'Controls under overlays'
-  ClientHeight = 360
+  ClientHeight = 448
   ClientWidth = 520
   Color = clBtnFace
   Font.Charset = DEFAULT_CHARSET
@@ -85,41 +85,6 @@ object ControlsForm: TForm
     Enabled = False
     TabOrder = 4
   end
-  object Fruit: TListBox
-    Left = 248
-    Top = 264
-    Width = 120
-    Height = 88
-    Hint = 'Fruit'
-    ItemIndex = 1
-    Items.Strings = (
-      'Apple'
-      'Pear'
-      'Plum')
-    TabOrder = 5
-  end
-  object Letter: TComboBox
-    Left = 380
-    Top = 264
-    Width = 124
-    Height = 22
-    Hint = 'Letter'
-    Style = csDropDownList
-    ItemIndex = 1
-    TabOrder = 6
-    Items.Strings = (
-      'Alpha'
-      'Beta')
-  end
-  object Ink: TColorBox
-    Left = 380
-    Top = 300
-    Width = 124
-    Height = 22
-    Hint = 'Ink'
-    Selected = clRed
-    TabOrder = 7
-  end
   object Footer: TStaticText
     Left = 12
     Top = 272
@@ -128,5 +93,75 @@ object ControlsForm: TForm
     AutoSize = False
     BorderStyle = sbsSunken
     Caption = 'Ready'
+  end
+  object OkButton: TButton
+    Left = 12
+    Top = 308
+    Width = 75
+    Height = 25
+    Caption = '&OK'
+    Default = True
+    ModalResult = 1
+    TabOrder = 5
+  end
+  object CancelButton: TBitBtn
+    Left = 100
+    Top = 308
+    Width = 90
+    Height = 25
+    Kind = bkCancel
+    TabOrder = 6
+  end
+  object BoldButton: TSpeedButton
+    Left = 248
+    Top = 308
+    Width = 40
+    Height = 25
+    AllowAllUp = True
+    GroupIndex = 1
+    Caption = '&Bold'
+  end
+  object PrintButton: TSpeedButton
+    Left = 296
+    Top = 308
+    Width = 40
+    Height = 25
+    Caption = 'Print'
+    Hint = 'Print the notes'
+  end
+  object Fruit: TListBox
+    Left = 12
+    Top = 348
+    Width = 120
+    Height = 88
+    Hint = 'Fruit'
+    ItemIndex = 1
+    Items.Strings = (
+      'Apple'
+      'Pear'
+      'Plum')
+    TabOrder = 7
+  end
+  object Letter: TComboBox
+    Left = 148
+    Top = 348
+    Width = 124
+    Height = 22
+    Hint = 'Letter'
+    Style = csDropDownList
+    ItemIndex = 1
+    TabOrder = 8
+    Items.Strings = (
+      'Alpha'
+      'Beta')
+  end
+  object Ink: TColorBox
+    Left = 148
+    Top = 384
+    Width = 124
+    Height = 22
+    Hint = 'Ink'
+    Selected = clRed
+    TabOrder = 9
   end
 end
