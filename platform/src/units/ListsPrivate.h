@@ -68,6 +68,9 @@ private:
     std::vector<std::string> FPending;
 };
 
+// Compares two items as a sorted list orders them: case-insensitive.
+int CompareItems(const std::string& a, const std::string& b);
+
 // Gives a list field the colour (Base) and text that reads on it (the font
 // colour if it reads, else black or white), and a selection whose text reads.
 void SetFieldColours(QWidget* widget, TColor colour, TColor fontColour);
