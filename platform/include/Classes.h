@@ -222,3 +222,60 @@ private:
     void Check(int index, int limit) const;
     std::vector<std::string> FItems;
 };
+
+// ---- Actions ------------------------------------------------------------------
+
+// A key with its modifiers, as menu items and actions take it: the virtual
+// key code in the low byte, scShift, scCtrl and scAlt (Menus.h) above; 0 for none.
+using TShortCut = Word;
+
+class TBasicActionLink;
+
+// A command that controls and menu items (its clients) share: executing a
+// client executes its action, and the clients show the action's state (see
+// ActnList.h for the actions a layout makes).
+class TBasicAction : public TComponent {
+public:
+    explicit TBasicAction(TComponent* AOwner);
+    // Unties every client; each keeps what it shows.
+    ~TBasicAction() override;
+
+    // Runs OnExecute with the action as Sender; false if it has none.
+    virtual bool Execute();
+    // Runs OnUpdate, which brings the action's state up to date; false if it has none.
+    virtual bool Update();
+
+    TNotifyEvent OnExecute;
+    TNotifyEvent OnUpdate;
+
+protected:
+    // The links of every client, in the order they were tied.
+    const std::vector<TBasicActionLink*>& Clients() const { return FClients; }
+
+private:
+    friend class TBasicActionLink;
+    std::vector<TBasicActionLink*> FClients;
+};
+
+// A client's tie to its action; the client owns it. Freeing the client frees
+// the link, which leaves the action; freeing the action sets the link's
+// Action to null and calls ActionFreed.
+class TBasicActionLink : public TObject {
+public:
+    TBasicActionLink() = default;
+    ~TBasicActionLink() override;
+    TBasicActionLink(const TBasicActionLink&) = delete;
+    TBasicActionLink& operator=(const TBasicActionLink&) = delete;
+
+    TBasicAction* Action() const { return FAction; }
+    void SetAction(TBasicAction* action);
+    // Executes the action for the client; false if there is none or nothing ran.
+    virtual bool Execute();
+
+protected:
+    virtual void ActionFreed() {}
+
+private:
+    friend class TBasicAction;
+    TBasicAction* FAction = nullptr;
+};

@@ -13,6 +13,7 @@
 #include <vector>
 
 class TWinControl;
+class TPopupMenu;
 // The toolkit widget that carries a control (internal to the toolkit side).
 class TControlPeer;
 
@@ -285,6 +286,42 @@ public:
     // The widget that carries the control, if it has one (toolkit side).
     TControlPeer* Peer() const { return FPeer; }
 
+    // ---- Popup menu -----------------------------------------------------------
+    // The menu a right click or the context-menu key (Shift+F10, Menu) over the
+    // control shows, at the pointer (for a key, at the client area's top-left
+    // corner); a control without one, or whose menu has AutoPopup off, leaves it
+    // to its parent. Not owned: freeing the menu sets it back to null.
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* menu);
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // ---- Action -----------------------------------------------------------------
+    // The action the control is a client of, or null; not owned (freeing the
+    // action unties it, and the control keeps what it shows). The control
+    // takes the action's caption, enabled, visible, hint and check mark, and
+    // follows their later changes; a click executes the action. Set in code,
+    // the action replaces OnClick; read from a layout, an OnClick the layout
+    // gives the control runs in place of the action, as the class library has it.
+    TBasicAction* Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+    void SetAction(TBasicAction* action);
+
+protected:
+    // Takes the action's state; with checkDefaults (a layout is being read)
+    // only where the control still has its default.
+    virtual void ActionChange(TBasicAction* action, bool checkDefaults);
+    // The check mark an action's Checked reaches: a control that can be
+    // checked overrides both; the base has none.
+    virtual bool ActionChecked() const { return false; }
+    virtual void SetActionChecked(bool) {}
+
+private:
+    friend class TControlActionLink;
+    TPopupMenu* FPopupMenu = nullptr;
+    std::unique_ptr<TBasicActionLink> FActionLink;
+
+public:
+    // ---------------------------------------------------------------------------
+
 protected:
     // Builds the widget that carries this control under the parent's widget.
     // The base builds a plain painted widget (see Paint on the toolkit side).
@@ -312,6 +349,10 @@ protected:
     void AdjustSize();
     // The limits changed: the size is held to them again.
     virtual void ConstraintsChanged();
+    // Whether a press and release of the left button on the control click it
+    // (OnClick). Controls whose widget reports clicks of its own (buttons,
+    // check boxes) leave this false.
+    virtual bool ClicksOnMouseUp() const { return false; }
     // What the mouse messages raise; a class may add its own handling.
     virtual void DblClick();
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -360,6 +401,8 @@ private:
     std::unique_ptr<TFont> FFont;
     bool FParentFont = true;
     bool FInheriting = false;
+    // The left button went down on the control and has not come up yet.
+    bool FLeftPressed = false;
     bool FVisible = true;
     bool FEnabled = true;
     TAlign FAlign = alNone;

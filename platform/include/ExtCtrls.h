@@ -1,5 +1,6 @@
 #pragma once
-// Panels and pictures.
+// Panels, pictures, radio groups, bevels, shapes, paint boxes, edits with a
+// label of their own, and timers.
 
 #include <Controls.h>
 #include <Graphics.h>
@@ -25,6 +26,7 @@ public:
 protected:
     TControlPeer* CreatePeer() override;
     LONG DefaultExStyle() const override { return WS_EX_CONTROLPARENT; }
+    bool ClicksOnMouseUp() const override { return true; }
 
 private:
     TBevelCut FBevelOuter = bvRaised;
@@ -56,6 +58,7 @@ public:
 
 protected:
     TControlPeer* CreatePeer() override;
+    bool ClicksOnMouseUp() const override { return true; }
 
 private:
     void PictureChanged(TObject*);
@@ -196,6 +199,101 @@ private:
     int FColumns = 1;
     // Set while the group checks and unchecks its buttons itself.
     bool FUpdating = false;
+};
+
+// ---- Edits with a label of their own ------------------------------------------
+
+// Where a labelled edit's label lies.
+enum TLabelPosition { lpAbove, lpBelow, lpLeft, lpRight };
+
+class TCustomLabeledEdit;
+
+// The label of a labelled edit: owned by the edit, shown on the edit's
+// parent, named "SubLabel". Its FocusControl is the edit.
+class TBoundLabel : public TCustomLabel {
+public:
+    explicit TBoundLabel(TCustomLabeledEdit* edit);
+    // Fits the caption, then goes back to its place by the edit.
+    void AdjustBounds() override;
+
+private:
+    TCustomLabeledEdit* FEdit;
+};
+
+// An edit with its label: the label keeps its place beside the edit (LabelSpacing
+// pixels away, on the side LabelPosition names) whenever the edit moves, is
+// shown or hidden, enabled or disabled, or gets another parent. The label's
+// caption starts as the edit's name and follows it until it is changed.
+class TCustomLabeledEdit : public TCustomEdit {
+public:
+    explicit TCustomLabeledEdit(TComponent* AOwner);
+    ~TCustomLabeledEdit() override;
+
+    // Null only while the edit is being freed.
+    TBoundLabel* EditLabel() const { return FEditLabel; }
+    TLabelPosition LabelPosition() const { return FLabelPosition; }
+    void SetLabelPosition(TLabelPosition value);
+    int LabelSpacing() const { return FLabelSpacing; }
+    void SetLabelSpacing(int value);
+    // Puts the label where LabelPosition says.
+    void PlaceLabel();
+
+    void SetParent(TWinControl* parent) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetVisible(bool visible) override;
+    void SetEnabled(bool enabled) override;
+    void SetName(const std::string& name) override;
+    void Notification(TComponent* component, TOperation operation) override;
+    void Loaded() override;
+
+protected:
+    void BoundsFromPeer() override;
+
+private:
+    TBoundLabel* FEditLabel = nullptr;
+    TLabelPosition FLabelPosition = lpAbove;
+    int FLabelSpacing = 3;
+};
+
+class TLabeledEdit : public TCustomLabeledEdit {
+public:
+    using TCustomLabeledEdit::TCustomLabeledEdit;
+};
+
+// ---- TTimer -----------------------------------------------------------------
+
+// The toolkit's timer behind a TTimer (internal to the toolkit side).
+class TTimerPeer;
+
+// Raises OnTimer every Interval milliseconds, from the message loop, while
+// Enabled is set and Interval is above 0. A timer read from a layout starts
+// once the layout is loaded (Loaded), not while it is read. Freeing the timer
+// stops it, from inside its own OnTimer too. An exception escaping OnTimer
+// goes to the application's error box, and the timer goes on.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* AOwner);
+    ~TTimer() override;
+
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool value);
+    // Milliseconds between two OnTimer events; 0 stops the timer (Enabled
+    // stays as it is). A new value starts the count again.
+    unsigned Interval() const { return FInterval; }
+    void SetInterval(unsigned value);
+    void Loaded() override;
+
+    TNotifyEvent OnTimer;
+
+private:
+    friend class TTimerPeer;
+    // Starts, restarts or stops the toolkit's timer to match the properties.
+    void UpdateTimer();
+    void Timer();
+
+    bool FEnabled = true;
+    unsigned FInterval = 1000;
+    TTimerPeer* FPeer = nullptr;
 };
 
 // ---- The splitter -----------------------------------------------------------

@@ -32,6 +32,7 @@ constexpr unsigned WM_SHOWWINDOW = 0x0018;
 constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_KEYUP = 0x0101;
 constexpr unsigned WM_CHAR = 0x0102;
+constexpr unsigned WM_CONTEXTMENU = 0x007B;
 constexpr unsigned WM_COMMAND = 0x0111;
 constexpr unsigned WM_MOUSEMOVE = 0x0200;
 constexpr unsigned WM_LBUTTONDOWN = 0x0201;
@@ -84,6 +85,7 @@ constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_INSERT = 0x2D;
 constexpr WPARAM VK_DELETE = 0x2E;
+constexpr WPARAM VK_APPS = 0x5D; // the context-menu key
 constexpr WPARAM VK_F1 = 0x70;
 
 inline constexpr int LoWord(LPARAM v) { return static_cast<std::int16_t>(v & 0xFFFF); }

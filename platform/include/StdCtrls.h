@@ -1,7 +1,8 @@
 #pragma once
 // Standard controls: the multi-line text box (TMemo), the scroll bar
 // (TScrollBar), the static text (TStaticText), the push button (TButton),
-// check boxes, radio buttons and group boxes.
+// check boxes, radio buttons and group boxes, the label (TLabel) and the
+// one-line edit (TEdit, on TCustomEdit).
 
 #include <Classes.h>
 #include <Controls.h>
@@ -154,6 +155,7 @@ public:
 
 protected:
     TControlPeer* CreatePeer() override;
+    bool ClicksOnMouseUp() const override { return true; }
     void SyncPeer() override;
     void FontChanged() override;
     void CaptionChanged() override;
@@ -318,6 +320,161 @@ private:
     bool FCancel = false;
     TModalResult FModalResult = mrNone;
     bool FWordWrap = false;
+};
+
+// ---- Labels and one-line edits ------------------------------------------------
+
+// Where a label's text lies from top to bottom.
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
+// The case an edit turns what is typed, and its Text, into.
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+// Text drawn on its parent: no window of its own, never the focus. A '&' in
+// the caption underlines the character after it ("&&" is one '&'); Alt with
+// that character gives the focus to FocusControl.
+class TCustomLabel : public TGraphicControl {
+public:
+    explicit TCustomLabel(TComponent* AOwner);
+    ~TCustomLabel() override;
+
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+    TTextLayout Layout() const { return FLayout; }
+    void SetLayout(TTextLayout value);
+    // Breaks the caption into lines at the control's width.
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value);
+    // No background: what lies below shows around the text.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value);
+    // False shows each '&' as it is and takes no accelerator.
+    bool ShowAccelChar() const { return FShowAccelChar; }
+    void SetShowAccelChar(bool value);
+    // The control this label is the label of: its accelerator focuses that
+    // control, and assistive technology names that control by this caption
+    // when it has no Hint. Not owned.
+    TWinControl* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(TWinControl* control);
+
+    // Sizes the control to its caption once its properties are read.
+    void Loaded() override;
+    void Notification(TComponent* component, TOperation operation) override;
+    // With AutoSize (on by default), fits the control to its caption now: as
+    // wide and as high as the text, or, with WordWrap, as high as the wrapped
+    // text at the width it has. A right-justified label keeps its right edge.
+    virtual void AdjustBounds();
+
+protected:
+    bool ClicksOnMouseUp() const override { return true; }
+    // The caption's size, for AutoSize.
+    bool CanAutoSize(int& newWidth, int& newHeight) override;
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void CaptionChanged() override;
+
+private:
+    // Puts the accelerator on the widget (or takes it away).
+    void ApplyAccelerator();
+
+    TAlignment FAlignment = taLeftJustify;
+    TTextLayout FLayout = tlTop;
+    bool FWordWrap = false;
+    bool FTransparent = false;
+    bool FShowAccelChar = true;
+    TWinControl* FFocusControl = nullptr;
+};
+
+class TLabel : public TCustomLabel {
+public:
+    using TCustomLabel::TCustomLabel;
+};
+
+// A one-line text box with a sunken 2-px edge on a white (clWindow)
+// background. Positions and lengths of the selection count characters (UTF-16
+// units, as the window system counts them).
+class TCustomEdit : public TWinControl {
+public:
+    explicit TCustomEdit(TComponent* AOwner);
+    ~TCustomEdit() override;
+
+    virtual std::string Text() const { return FText; }
+    // Raises OnChange if the text differs (not while a layout is read).
+    virtual void SetText(const std::string& text);
+    // Characters the user can type in; 0 for no limit. Text set by code is
+    // cut to it as well.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int value);
+    // Not #0: every character shows as this one, and assistive technology
+    // reads the box as a password field.
+    char PasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(char value);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    // Only the digits 0 to 9 can be typed (text set by code is not checked).
+    bool NumbersOnly() const { return FNumbersOnly; }
+    void SetNumbersOnly(bool value);
+    // Turns what is typed, and the text set by code, into that case; setting
+    // it turns the text there is.
+    TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase value);
+    // The whole text is selected when the focus comes by the keyboard or by
+    // SetFocus (not by a click).
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool value);
+
+    // Where the selection starts (the caret, if nothing is selected). Setting
+    // it puts the caret there and selects nothing.
+    int SelStart() const;
+    void SetSelStart(int value);
+    // Selects that many characters from SelStart.
+    int SelLength() const;
+    void SetSelLength(int value);
+    std::string SelText() const;
+    // Replaces the selection (inserts at the caret if there is none).
+    void SetSelText(const std::string& text);
+    void SelectAll();
+    void Clear() { SetText(std::string()); }
+
+    // Raised after every change of the text, by code or by the user.
+    TNotifyEvent OnChange;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    // Raises OnChange, not while a layout is read.
+    virtual void Change();
+    // Stores the text the widget shows now (after the user changed it).
+    virtual void TextFromWidget();
+    // Shows the stored text in the widget.
+    virtual void PushText();
+    // Tells the widget whether the user may change the text.
+    virtual void ApplyReadOnly();
+    // Stores a text as set by code: true if it changed.
+    bool StoreText(std::string text);
+    std::string FText;
+    // Set while the widget is told something, so its echo is not read back.
+    bool FPushing = false;
+
+private:
+    void ApplyCharCase();
+    int FMaxLength = 0;
+    char FPasswordChar = '\0';
+    bool FReadOnly = false;
+    bool FNumbersOnly = false;
+    TEditCharCase FCharCase = ecNormal;
+    bool FAutoSelect = true;
+    // The selection while there is no widget.
+    int FSelStart = 0;
+    int FSelLength = 0;
+};
+
+class TEdit : public TCustomEdit {
+public:
+    using TCustomEdit::TCustomEdit;
 };
 
 // ---- Lists: the list box and the combo box ----------------------------------

@@ -77,7 +77,8 @@ def main():
 
 
 def run(program, table):
-    app = wait_for(lambda: application(os.path.basename(PROGRAM)))
+    # A busy machine can take a while to start the program and the registry.
+    app = wait_for(lambda: application(os.path.basename(PROGRAM)), seconds=90.0)
     if not check(app is not None, "the program does not appear on the accessibility bus"):
         return
     caption = table["form"]

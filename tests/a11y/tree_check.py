@@ -39,7 +39,8 @@ def main():
 
 
 def run(program):
-    app = wait_for(lambda: application())
+    # A busy machine can take a while to start the program and the registry.
+    app = wait_for(lambda: application(), seconds=90.0)
     if not check(app is not None, "the program does not appear on the accessibility bus"):
         return
     form = wait_for(lambda: next((c for c in children(app) if c.name == "Form1- [LVex]"), None))

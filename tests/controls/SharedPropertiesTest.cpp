@@ -468,4 +468,68 @@ TEST_F(MouseTest, AScrollingTextViewReportsInItsClientArea)
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Memo down left 12,9 L", "Memo up left 12,9"}));
 }
 
+// A press and a release of the left button on a control click it, as the user expects of any
+// control with an OnClick; controls whose widget reports its own clicks are clicked once.
+TEST_F(MouseTest, APressAndAReleaseOnTheControlClickItOnce)
+{
+    struct Counter {
+        int clicks = 0;
+        void Clicked(TObject*) { ++clicks; }
+    };
+    auto* text = new TStaticText(form.get());
+    auto* label = new TLabel(form.get());
+    auto* image = new TImage(form.get());
+    auto* button = new TButton(form.get());
+    text->SetName("StaticText");
+    label->SetName("Label");
+    image->SetName("Image");
+    button->SetName("Button");
+    TControl* const controls[] = {panel, text, label, image, button};
+    int top = 150;
+    for (TControl* c : {static_cast<TControl*>(text), static_cast<TControl*>(label), static_cast<TControl*>(image),
+                        static_cast<TControl*>(button)}) {
+        c->SetParent(form.get());
+        c->SetBounds(50, top, 120, 30);
+        top += 40;
+    }
+    // Sized by the test, not by their (empty) captions.
+    text->SetAutoSize(false);
+    text->SetBounds(50, 150, 120, 30);
+    label->SetAutoSize(false);
+    label->SetBounds(50, 190, 120, 30);
+    label->SetCaption("Label");
+    ASSERT_TRUE(ShowActive());
+    for (TControl* c : controls) {
+        SCOPED_TRACE(c->Name());
+        Counter counter;
+        c->OnClick = TNotifyEvent::Bind<&Counter::Clicked>(&counter);
+        ClickAt(form.get(), At(c, 10, 10));
+        ProcessEvents();
+        EXPECT_EQ(counter.clicks, 1) << "a click";
+        // Pressed on the control and released beside it: no click.
+        SendMouse(form.get(), QEvent::MouseButtonPress, At(c, 10, 10), Qt::LeftButton, Qt::LeftButton);
+        MouseMoveTo(form.get(), At(c, c->Width() + 20, 10), Qt::LeftButton);
+        SendMouse(form.get(), QEvent::MouseButtonRelease, At(c, c->Width() + 20, 10), Qt::LeftButton, Qt::NoButton);
+        ProcessEvents();
+        EXPECT_EQ(counter.clicks, 1) << "a press released outside";
+        // The right button clicks nothing.
+        ClickAt(form.get(), At(c, 10, 10), Qt::RightButton);
+        ProcessEvents();
+        EXPECT_EQ(counter.clicks, 1) << "a right click";
+        c->OnClick = TNotifyEvent();
+    }
+    // A double click is one click and a double click.
+    Counter counter;
+    panel->OnClick = TNotifyEvent::Bind<&Counter::Clicked>(&counter);
+    const TPoint p = At(panel, 15, 16);
+    SendMouse(form.get(), QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(form.get(), QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    SendMouse(form.get(), QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(form.get(), QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(form.get(), QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    ProcessEvents();
+    EXPECT_EQ(counter.clicks, 1);
+    EXPECT_EQ(log.lines.back(), "Panel up left 15,16");
+}
+
 } // namespace

@@ -26,6 +26,8 @@
 #include <ExtCtrls.h>
 #include <Forms.h>
 #include <Grids.h>
+#include <Mask.h>
+#include <Spin.h>
 #include <StdCtrls.h>
 
 #include <QApplication>
@@ -531,6 +533,88 @@ TWinControl* MakeBitBtn(TForm* form, TRect bounds)
     return ::testing::AssertionSuccess();
 }
 
+// The edit family: a click gives the edit the focus, and what is typed lands in it.
+TWinControl* MakeEdit(TForm* form, TRect bounds)
+{
+    auto* edit = Place(new TEdit(form), form, bounds);
+    edit->SetName("Edit1");
+    edit->SetText("Edit1 text");
+    return edit;
+}
+
+TWinControl* MakeMaskEdit(TForm* form, TRect bounds)
+{
+    auto* edit = Place(new TMaskEdit(form), form, bounds);
+    edit->SetName("MaskEdit1");
+    edit->SetEditMask("000-000;1;_");
+    edit->SetText("12");
+    return edit;
+}
+
+TWinControl* MakeLabeledEdit(TForm* form, TRect bounds)
+{
+    auto* edit = Place(new TLabeledEdit(form), form, bounds);
+    edit->SetName("LabeledEdit1");
+    edit->EditLabel()->SetCaption("&Labelled");
+    edit->SetText("Labelled text");
+    return edit;
+}
+
+TWinControl* MakeSpinEdit(TForm* form, TRect bounds)
+{
+    auto* spin = Place(new TSpinEdit(form), form, bounds);
+    spin->SetName("SpinEdit1");
+    spin->SetMaxValue(100);
+    spin->SetValue(5);
+    return spin;
+}
+
+// A click near the edit's left edge gives it the focus; Home, then the keys
+// typed, which must reach the start of its text.
+::testing::AssertionResult ProbeEdit(TWinControl* control, BlendInput& input)
+{
+    auto* edit = static_cast<TCustomEdit*>(control);
+    input.ClickIn(edit, 6, edit->Height() / 2);
+    if (FocusedControl() != edit)
+        return ::testing::AssertionFailure() << "the click did not give the edit the focus";
+    const std::string before = edit->Text();
+    input.Key(Qt::Key_Home);
+    input.Type("zq");
+    if (edit->Text() != "zq" + before)
+        return ::testing::AssertionFailure() << "typed \"zq\" at the start of \"" << before << "\", the edit holds \""
+                                             << edit->Text() << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+// The mask takes digits only: Home and "345" fill its first places.
+::testing::AssertionResult ProbeMaskEdit(TWinControl* control, BlendInput& input)
+{
+    auto* edit = static_cast<TMaskEdit*>(control);
+    input.ClickIn(edit, 6, edit->Height() / 2);
+    if (FocusedControl() != edit)
+        return ::testing::AssertionFailure() << "the click did not give the masked edit the focus";
+    input.Key(Qt::Key_Home);
+    input.Type("x345");
+    if (edit->EditText() != "345-___")
+        return ::testing::AssertionFailure() << "typed \"x345\" from the start, the masked edit shows \""
+                                             << edit->EditText() << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+// A click in the number's box gives the spin edit the focus; Up steps it.
+::testing::AssertionResult ProbeSpinEdit(TWinControl* control, BlendInput& input)
+{
+    auto* spin = static_cast<TSpinEdit*>(control);
+    input.ClickIn(spin, 6, spin->Height() / 2);
+    if (FocusedControl() != spin)
+        return ::testing::AssertionFailure() << "the click did not give the spin edit the focus";
+    const int before = spin->Value();
+    input.Key(Qt::Key_Up);
+    if (spin->Value() != before + 1)
+        return ::testing::AssertionFailure() << "Up from " << before << " gave " << spin->Value();
+    return ::testing::AssertionSuccess();
+}
+
 TWinControl* MakeListBox(TForm* form, TRect bounds)
 {
     auto* list = Place(new TListBox(form), form, bounds);
@@ -645,6 +729,10 @@ const std::vector<BlendRow>& Rows()
         {"TRadioGroup", MakeRadioGroup, ProbeRadioGroup},
         {"TButton", MakeButton, ProbePushButton},
         {"TBitBtn", MakeBitBtn, ProbePushButton},
+        {"TEdit", MakeEdit, ProbeEdit},
+        {"TMaskEdit", MakeMaskEdit, ProbeMaskEdit},
+        {"TLabeledEdit", MakeLabeledEdit, ProbeEdit},
+        {"TSpinEdit", MakeSpinEdit, ProbeSpinEdit},
         {"TListBox", MakeListBox, ProbeListBox},
         {"TComboBox", MakeComboBox, ProbeComboBox},
         {"TColorBox", MakeColorBox, ProbeColorBox},

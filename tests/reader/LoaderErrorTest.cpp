@@ -362,9 +362,10 @@ const std::vector<BadLayout>& RootCases()
               "  BorderIcons = [biHelp]\n  BorderStyle = bsDialog\n  Constraints.MinWidth = 320\n"
               "  Constraints.MaxHeight = 150\n  Cursor = crHourGlass\n  FormStyle = fsStayOnTop\n"
               "  KeyPreview = True\n  Position = poScreenCenter\n  WindowState = wsMaximized\n  Hint = 'h'\n"
-              "  ShowHint = True\n  Padding.Left = 4\n"
-              "  object MainMenu1: TMainMenu\n  end\n  object Panel1: TPanel\n    Width = 'wide'\n  end\n"),
-         45, 13, {"property 'Width' of Panel1 (TPanel) expects an integer"}},
+              "  ShowHint = True\n  Padding.Left = 4\n  PopupMenu = PopupMenu1\n"
+              "  object MainMenu1: TMainMenu\n  end\n  object PopupMenu1: TPopupMenu\n  end\n"
+              "  object Panel1: TPanel\n    Width = 'wide'\n  end\n"),
+         48, 13, {"property 'Width' of Panel1 (TPanel) expects an integer"}},
         {"HandlerOfAnotherShape", Form("  OnClose = FormActivate\n"), 4, 13,
          {"property 'OnClose' of Form1 (TBadForm) names method 'FormActivate' of TBadForm, whose parameters do not "
           "fit the event"}},
@@ -403,8 +404,8 @@ std::string FormState(TBadForm& form)
            std::to_string(form.KeyPreview()) + " autoSize " + std::to_string(form.AutoSize()) + " cursor " +
            std::to_string(form.Cursor()) + " constraints " + std::to_string(form.Constraints()->MinWidth()) + " " +
            std::to_string(form.Constraints()->MaxHeight()) + " padding " + std::to_string(form.Padding()->Left()) +
-           " activeControl " +
-           std::to_string(form.ActiveControl() != nullptr);
+           " activeControl " + std::to_string(form.ActiveControl() != nullptr) + " popupMenu " +
+           std::to_string(form.PopupMenu() != nullptr);
 }
 
 class LoaderErrors : public ::testing::TestWithParam<BadLayout> {};

@@ -19,7 +19,7 @@ const char* const kLayout = R"(object MainForm: TMainForm
   Caption = 'Preview'
   OnCreate = FormCreate
   Menu = Panel1
-  object Label1: TLabel
+  object Label1: TDBText
     Left = 8
     Top = 12
     Width = 60
@@ -35,7 +35,7 @@ const char* const kLayout = R"(object MainForm: TMainForm
       item
         Width = 50
       end>
-    object Edit1: TEdit
+    object Edit1: TDBEdit
       Left = 2
       Top = 3
       Width = 100
@@ -51,7 +51,7 @@ const char* const kLayout = R"(object MainForm: TMainForm
       'a')
     OnChange = Memo1Change
   end
-  object Timer1: TTimer
+  object DataSource1: TDataSource
     Interval = 100
     Left = 100
     Top = 200
@@ -80,15 +80,15 @@ TEST(TolerantReading, SkipsAndReplacesWhatItCannotTakeAndReportsEachInFileOrder)
     const std::vector<Expected> expected = {
         {3, 14, "event OnCreate = FormCreate of MainForm (TMainForm): no published method, left unbound"},
         {4, 10, "property 'Menu' of MainForm (TMainForm) needs a TMainMenu, but 'Panel1' is a TPanel: skipped"},
-        {5, 3, "unknown class 'TLabel' of object 'Label1': shown as a placeholder"},
+        {5, 3, "unknown class 'TDBText' of object 'Label1': shown as a placeholder"},
         {15, 5, "unknown property 'Foo' of Panel1 (TPanel): skipped"},
         {16, 18, "property 'BevelOuter' of Panel1 (TPanel) has no value 'bvSideways' (expected one of bvNone, "
                  "bvLowered, bvRaised, bvSpace): skipped"},
         {17, 5, "unknown property 'Items' of Panel1 (TPanel): skipped"},
-        {21, 5, "unknown class 'TEdit' of object 'Edit1': shown as a placeholder"},
+        {21, 5, "unknown class 'TDBEdit' of object 'Edit1': shown as a placeholder"},
         {32, 12, "property 'Left' of Memo1 (TMemo) expects an integer, found a string: skipped"},
         {35, 16, "event OnChange = Memo1Change of Memo1 (TMemo): no published method, left unbound"},
-        {37, 3, "unknown class 'TTimer' of object 'Timer1': shown as a placeholder"},
+        {37, 3, "unknown class 'TDataSource' of object 'DataSource1': shown as a placeholder"},
         {42, 3, "duplicate component name 'Panel1' (already used at line 12): read without a name"},
         {44, 3, "menu item N1 (TMenuItem) is nested in MainForm (TMainForm); it belongs in a menu or a menu item: "
                 "skipped with its children"},
@@ -111,7 +111,7 @@ TEST(TolerantReading, SkipsAndReplacesWhatItCannotTakeAndReportsEachInFileOrder)
     auto* label = dynamic_cast<TPlaceholder*>(form.FindComponent("Label1"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Parent(), &form);
-    EXPECT_EQ(label->Caption(), "TLabel");
+    EXPECT_EQ(label->Caption(), "TDBText");
     EXPECT_EQ(label->BoundsRect(), Bounds(8, 12, 60, 13));
     EXPECT_NE(label->BevelOuter(), bvNone);
 
@@ -124,7 +124,7 @@ TEST(TolerantReading, SkipsAndReplacesWhatItCannotTakeAndReportsEachInFileOrder)
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->Parent(), panel);
     EXPECT_EQ(edit->BoundsRect(), Bounds(2, 3, 100, 21));
-    EXPECT_EQ(edit->Caption(), "TEdit");
+    EXPECT_EQ(edit->Caption(), "TDBEdit");
     auto* inner = dynamic_cast<TPanel*>(form.FindComponent("Inner"));
     ASSERT_NE(inner, nullptr); // a known child of an unknown one is still read, into it
     EXPECT_EQ(inner->Parent(), edit);
@@ -136,7 +136,7 @@ TEST(TolerantReading, SkipsAndReplacesWhatItCannotTakeAndReportsEachInFileOrder)
     EXPECT_FALSE(memo->OnChange.Assigned());
 
     // A non-visual component has only a place: a box of the designer's icon size.
-    auto* timer = dynamic_cast<TPlaceholder*>(form.FindComponent("Timer1"));
+    auto* timer = dynamic_cast<TPlaceholder*>(form.FindComponent("DataSource1"));
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->BoundsRect(), Bounds(100, 200, 28, 28));
 
@@ -203,7 +203,7 @@ TEST(TolerantReading, AFormClassKeepsItsBindingsAndFieldsWhereTheyFit)
     options.Mode = rmTolerant;
     options.Notes = &notes;
     ReadComponentFromText("object ToolForm: TToolForm\n  OnCreate = FormCreate\n  OnShow = FormShow\n"
-                          "  object Label1: TLabel\n  end\n  object Panel1: TPanel\n  end\nend\n",
+                          "  object Label1: TDBText\n  end\n  object Panel1: TPanel\n  end\nend\n",
                           &form, TToolForm::Published(), options);
     // Bound, and raised once the layout is read.
     EXPECT_EQ(form.Creates, 1);
@@ -212,8 +212,8 @@ TEST(TolerantReading, AFormClassKeepsItsBindingsAndFieldsWhereTheyFit)
     EXPECT_EQ(form.Panel1, form.FindComponent("Panel1"));
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_EQ(notes[0].Text, "event OnShow = FormShow of ToolForm (TToolForm): no published method, left unbound");
-    EXPECT_EQ(notes[1].Text, "unknown class 'TLabel' of object 'Label1': shown as a placeholder");
-    EXPECT_EQ(notes[2].Text, "'Label1' is a TLabel in the layout, but field 'Label1' of TToolForm is declared as "
+    EXPECT_EQ(notes[1].Text, "unknown class 'TDBText' of object 'Label1': shown as a placeholder");
+    EXPECT_EQ(notes[2].Text, "'Label1' is a TDBText in the layout, but field 'Label1' of TToolForm is declared as "
                              "TStaticText: field left as it was");
     EXPECT_EQ(notes[2].Line, 4);
 }

@@ -2,15 +2,19 @@
 #include "PictureClasses.h"
 #include "PropertyKinds.h"
 
+#include <ActnList.h>
 #include <Buttons.h>
 #include <ComCtrls.h>
 #include <Controls.h>
+#include <Dialogs.h>
 #include <ExtCtrls.h>
 #include <Forms.h>
 #include <Graphics.h>
 #include <Grids.h>
 #include <ImgList.h>
+#include <Mask.h>
 #include <Menus.h>
+#include <Spin.h>
 #include <StdCtrls.h>
 
 #include <deque>
@@ -48,6 +52,24 @@ constexpr Ident kGridOptions[] = {
     {"goRowSelect", goRowSelect},         {"goAlwaysShowEditor", goAlwaysShowEditor},
     {"goThumbTracking", goThumbTracking},
 };
+// A timer's interval: 0 to 2^31 - 1 milliseconds.
+unsigned ToInterval(const Value& v, Reader& r, const PropertyInfo& p)
+{
+    int value = ToInt(v, r, p);
+    if (value < 0)
+        r.Fail(v.pos, "cannot take " + std::to_string(value) + ": an interval is 0 or more milliseconds");
+    return static_cast<unsigned>(value);
+}
+
+// A shortcut as the class library writes it: its number (16467 is Ctrl+S).
+TShortCut ToShortCut(const Value& v, Reader& r, const PropertyInfo& p)
+{
+    int value = ToInt(v, r, p);
+    if (value < 0 || value > 0xFFFF)
+        r.Fail(v.pos, "cannot take " + std::to_string(value) + ": a shortcut is 0 to 65535");
+    return static_cast<TShortCut>(value);
+}
+
 constexpr Ident kFontStyles[] = {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
                                  {"fsStrikeOut", fsStrikeOut}};
 
@@ -138,6 +160,8 @@ private:
     }
 
     Registry();
+    // Adds a property to a class registered before, if it is.
+    void Publish(const char* className, const PropertyInfo& property);
 
     // A deque: classes refer to each other by address.
     std::deque<ClassInfo> FClasses;
@@ -444,6 +468,61 @@ Registry::Registry()
               Int<&TSpeedButton::SetSpacing>("Spacing")},
              controlShared));
 
+    // Labels and the edit family. A password character is written as a
+    // one-character string ('*' or #42); '' or #0 is none.
+    static constexpr Ident kTextLayouts[] = {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}};
+    static constexpr Ident kEditCharCases[] = {{"ecNormal", ecNormal}, {"ecUpperCase", ecUpperCase},
+                                               {"ecLowerCase", ecLowerCase}};
+    static constexpr Ident kLabelPositions[] = {{"lpAbove", lpAbove}, {"lpBelow", lpBelow}, {"lpLeft", lpLeft},
+                                                {"lpRight", lpRight}};
+    const PropertyInfo passwordChar =
+        Custom("PasswordChar", [](TPersistent* object, const Value& v, Reader& r, const PropertyInfo& p) {
+            const std::string text = ToString(v, r, p);
+            if (text.size() > 1)
+                r.Fail(v.pos, "must be one character, not '" + text + "'");
+            As<TCustomEdit>(object)->SetPasswordChar(text.empty() ? '\0' : text[0]);
+        });
+    const std::vector<PropertyInfo> labelProperties = with(
+        {caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
+         autoSize, Enum<&TCustomLabel::SetAlignment>("Alignment", kAlignments),
+         Enum<&TCustomLabel::SetLayout>("Layout", kTextLayouts),
+         Bool<&TCustomLabel::SetWordWrap>("WordWrap"),
+         Bool<&TCustomLabel::SetTransparent>("Transparent"),
+         Bool<&TCustomLabel::SetShowAccelChar>("ShowAccelChar")},
+        controlShared);
+    // AutoSize fits the label to its caption in Loaded, after its font is read.
+    Component<TLabel>("TLabel", control,
+        with({align, Reference<&TCustomLabel::SetFocusControl>("FocusControl")}, labelProperties));
+    // Reached only as a labelled edit's EditLabel.
+    const ClassInfo& boundLabel = Abstract<TBoundLabel>("TBoundLabel", &control, labelProperties);
+    const std::vector<PropertyInfo> editProperties = with(
+        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+              Bool<&TCustomEdit::SetAutoSelect>("AutoSelect"),
+              Enum<&TCustomEdit::SetCharCase>("CharCase", kEditCharCases),
+              Int<&TCustomEdit::SetMaxLength>("MaxLength"),
+              Bool<&TCustomEdit::SetNumbersOnly>("NumbersOnly"),
+              passwordChar,
+              Bool<&TCustomEdit::SetReadOnly>("ReadOnly"),
+              Event<&TCustomEdit::OnChange>("OnChange")},
+             controlShared),
+        windowed);
+    const PropertyInfo text = String<&TCustomEdit::SetText>("Text");
+    Component<TEdit>("TEdit", winControl, with(editProperties, {text}));
+    // EditMask comes before Text in a layout: Text is read through the mask.
+    Component<TMaskEdit>("TMaskEdit", winControl,
+        with(editProperties, {String<&TCustomMaskEdit::SetEditMask>("EditMask"), text}));
+    Component<TLabeledEdit>("TLabeledEdit", winControl,
+        with(editProperties, {text, Object<&TCustomLabeledEdit::EditLabel>("EditLabel", boundLabel),
+                              Enum<&TCustomLabeledEdit::SetLabelPosition>("LabelPosition", kLabelPositions),
+                              Int<&TCustomLabeledEdit::SetLabelSpacing>("LabelSpacing")}));
+    // The limits come before Value in a layout, as the class library writes them.
+    Component<TSpinEdit>("TSpinEdit", winControl,
+        with(editProperties, {Bool<&TSpinEdit::SetEditorEnabled>("EditorEnabled"),
+                              Int<&TSpinEdit::SetIncrement>("Increment"),
+                              Int<&TSpinEdit::SetMaxValue>("MaxValue"),
+                              Int<&TSpinEdit::SetMinValue>("MinValue"),
+                              Int<&TSpinEdit::SetValue>("Value")}));
+
     // Lists, the scroll box and the splitter. Items.Strings fill the lists;
     // ItemIndex and Text come before Items in a layout and are applied in
     // Loaded. The combo box's item height is the font's here: read and not kept.
@@ -678,6 +757,98 @@ Registry::Registry()
             Bool<&TMenuItem::SetVisible>("Visible"),
             Event<&TMenuItem::OnClick>("OnClick"),
         });
+
+    // Non-visual helpers: timers, popup menus, action lists and their actions, the common
+    // dialogs. Left and Top are where the designer showed them. Kept last: the PopupMenu and
+    // Action references are added here to the classes registered above that publish them.
+    Component<TTimer>("TTimer", component,
+        with({Bool<&TTimer::SetEnabled>("Enabled"),
+              Prop<&TTimer::SetInterval, ToInterval>("Interval"),
+              Event<&TTimer::OnTimer>("OnTimer")},
+             designPosition));
+    // A popup menu's items nest in it, as a main menu's do.
+    Component<TPopupMenu>("TPopupMenu", component,
+        with({Bool<&TPopupMenu::SetAutoPopup>("AutoPopup"), Event<&TPopupMenu::OnPopup>("OnPopup")},
+             designPosition));
+    const PropertyInfo popupMenu = Reference<&TControl::SetPopupMenu>("PopupMenu");
+    for (const char* name : {"TForm", "TPanel", "TImage", "TMemo", "TScrollBar", "TStaticText", "TStringGrid",
+                             "TToolBar", "TToolButton", "TButton", "TBitBtn", "TSpeedButton", "TCheckBox",
+                             "TRadioButton", "TEdit", "TMaskEdit", "TLabel", "TListBox", "TComboBox", "TGroupBox",
+                             "TRadioGroup", "TPageControl", "TTabSheet", "TStatusBar", "TTrackBar",
+                             "TProgressBar", "TPaintBox", "TDrawGrid", "TListView", "TTreeView", "TRichEdit"})
+        Publish(name, popupMenu);
+    // Actions nest in their action list; a client names its action.
+    // The list's OnExecute and OnUpdate take the action, not a Sender: set in code only.
+    Component<TActionList>("TActionList", component, designPosition);
+    const ClassInfo& basicAction = Abstract<TBasicAction>("TBasicAction", &component, {});
+    Component<TAction>("TAction", basicAction,
+        {
+            String<&TCustomAction::SetCaption>("Caption"),
+            String<&TContainedAction::SetCategory>("Category"),
+            Bool<&TCustomAction::SetEnabled>("Enabled"),
+            Bool<&TCustomAction::SetChecked>("Checked"),
+            Bool<&TCustomAction::SetAutoCheck>("AutoCheck"),
+            Bool<&TCustomAction::SetVisible>("Visible"),
+            String<&TCustomAction::SetHint>("Hint"),
+            Prop<&TCustomAction::SetShortCut, ToShortCut>("ShortCut"),
+            Event<&TBasicAction::OnExecute>("OnExecute"),
+            Event<&TBasicAction::OnUpdate>("OnUpdate"),
+        });
+    Publish("TMenuItem", Reference<&TMenuItem::SetAction>("Action"));
+    Publish("TMenuItem", Bool<&TMenuItem::SetChecked>("Checked"));
+    Publish("TMenuItem", Prop<&TMenuItem::SetShortCut, ToShortCut>("ShortCut"));
+    const PropertyInfo action = Reference<&TControl::SetAction>("Action");
+    for (const char* name : {"TToolButton", "TButton", "TBitBtn", "TSpeedButton", "TCheckBox", "TRadioButton"})
+        Publish(name, action);
+    // The common dialogs.
+    static constexpr Ident kOpenOptions[] = {
+        {"ofReadOnly", ofReadOnly},
+        {"ofOverwritePrompt", ofOverwritePrompt},
+        {"ofHideReadOnly", ofHideReadOnly},
+        {"ofNoChangeDir", ofNoChangeDir},
+        {"ofShowHelp", ofShowHelp},
+        {"ofNoValidate", ofNoValidate},
+        {"ofAllowMultiSelect", ofAllowMultiSelect},
+        {"ofExtensionDifferent", ofExtensionDifferent},
+        {"ofPathMustExist", ofPathMustExist},
+        {"ofFileMustExist", ofFileMustExist},
+        {"ofCreatePrompt", ofCreatePrompt},
+        {"ofShareAware", ofShareAware},
+        {"ofNoReadOnlyReturn", ofNoReadOnlyReturn},
+        {"ofNoTestFileCreate", ofNoTestFileCreate},
+        {"ofNoNetworkButton", ofNoNetworkButton},
+        {"ofNoLongNames", ofNoLongNames},
+        {"ofOldStyleDialog", ofOldStyleDialog},
+        {"ofNoDereferenceLinks", ofNoDereferenceLinks},
+        {"ofEnableIncludeNotify", ofEnableIncludeNotify},
+        {"ofEnableSizing", ofEnableSizing},
+        {"ofDontAddToRecent", ofDontAddToRecent},
+        {"ofForceShowHidden", ofForceShowHidden},
+    };
+    const ClassInfo& commonDialog = Abstract<TCommonDialog>("TCommonDialog", &component,
+        with({Event<&TCommonDialog::OnShow>("OnShow"), Event<&TCommonDialog::OnClose>("OnClose")}, designPosition));
+    const ClassInfo& openDialog = Component<TOpenDialog>("TOpenDialog", commonDialog,
+        {
+            String<&TOpenDialog::SetFileName>("FileName"),
+            String<&TOpenDialog::SetFilter>("Filter"),
+            Int<&TOpenDialog::SetFilterIndex>("FilterIndex"),
+            String<&TOpenDialog::SetInitialDir>("InitialDir"),
+            String<&TOpenDialog::SetDefaultExt>("DefaultExt"),
+            String<&TOpenDialog::SetTitle>("Title"),
+            SetOf<&TOpenDialog::SetOptions>("Options", kOpenOptions),
+        });
+    Component<TSaveDialog>("TSaveDialog", openDialog, {});
+    Component<TColorDialog>("TColorDialog", commonDialog, {Color<&TColorDialog::SetColor>("Color")});
+    Component<TFontDialog>("TFontDialog", commonDialog, {Object<&TFontDialog::Font>("Font", font)});
+}
+
+void Registry::Publish(const char* className, const PropertyInfo& property)
+{
+    for (ClassInfo& c : FClasses)
+        if (SameText(c.name, className)) {
+            c.properties.push_back(property);
+            return;
+        }
 }
 
 } // namespace

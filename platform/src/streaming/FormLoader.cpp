@@ -7,6 +7,7 @@
 #include "FormText.h"
 #include "LegacyText.h"
 
+#include <ActnList.h>
 #include <Controls.h>
 #include <ExtCtrls.h>
 #include <FormStream.h>
@@ -94,6 +95,7 @@ struct RootControlState {
     bool enabled = true;
     std::string hint;
     bool showHint = false;
+    TPopupMenu* popupMenu = nullptr;
 };
 
 struct RootFormState {
@@ -139,6 +141,7 @@ public:
             c.enabled = control->Enabled();
             c.hint = control->Hint();
             c.showHint = control->ShowHint();
+            c.popupMenu = control->PopupMenu();
         }
         if (auto* win = dynamic_cast<TWinControl*>(root)) {
             FDoubleBuffered = win->DoubleBuffered();
@@ -195,6 +198,7 @@ public:
             control->SetEnabled(c.enabled);
             control->SetHint(c.hint);
             control->SetShowHint(c.showHint);
+            control->SetPopupMenu(c.popupMenu);
         }
         if (auto* win = dynamic_cast<TWinControl*>(FRoot)) {
             win->SetDoubleBuffered(FDoubleBuffered);
@@ -668,7 +672,7 @@ private:
     }
 
     // The object a component is nested in is its parent control, its menu or
-    // its parent item; other components belong to the form itself. Returns
+    // its parent item, or its action list; other components belong to the form itself. Returns
     // what is wrong, or nothing.
     std::string Place(TComponent* component, const formtext::Object& object, const formtext::Object& parentObject,
                       TComponent* container)
@@ -687,6 +691,12 @@ private:
             else
                 return "menu item " + NameAndClass(object) + " is nested in " + NameAndClass(parentObject) +
                        "; it belongs in a menu or a menu item";
+        } else if (auto* action = dynamic_cast<TContainedAction*>(component)) {
+            if (auto* list = dynamic_cast<TCustomActionList*>(container))
+                action->SetActionList(list);
+            else if (container != FRoot)
+                return "action " + NameAndClass(object) + " is nested in " + NameAndClass(parentObject) +
+                       "; it belongs in an action list or directly in the form";
         } else if (container != FRoot) {
             return NameAndClass(object) + " is not a control: it belongs directly in the form, not in " +
                    NameAndClass(parentObject);

@@ -5,6 +5,7 @@
 #include "WindowServices.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -64,6 +65,7 @@ constexpr KeyPair kKeyPairs[] = {
     {Qt::Key_PageDown, VK_NEXT},  {Qt::Key_End, VK_END},        {Qt::Key_Home, VK_HOME},
     {Qt::Key_Left, VK_LEFT},      {Qt::Key_Up, VK_UP},          {Qt::Key_Right, VK_RIGHT},
     {Qt::Key_Down, VK_DOWN},      {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Menu, VK_APPS},
 };
 
 WPARAM VirtualKey(int key)
@@ -338,6 +340,13 @@ TMessage TranslateEvent(const QWidget* widget, QEvent* event)
             m.Msg = CM_TOOLKIT + static_cast<unsigned>(event->type());
         m.WParam = MouseKeys(e->buttons(), e->modifiers());
         m.LParam = PointParam(e->position().toPoint());
+        break;
+    }
+    case QEvent::ContextMenu: {
+        // Screen coordinates of the pointer; -1, -1 when it came from the keyboard.
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        m.Msg = WM_CONTEXTMENU;
+        m.LParam = e->reason() == QContextMenuEvent::Keyboard ? MakeLParam(-1, -1) : PointParam(e->globalPos());
         break;
     }
     case QEvent::Wheel: {

@@ -37,14 +37,32 @@ std::string WithoutAccelerator(const std::string& caption)
     return text;
 }
 
-const TStaticText* LabelFor(const TControl* control, const TControl* in)
+// The control a label (a static text or a painted label) names, or null.
+const TControl* LabelledBy(const TControl* label)
 {
-    if (const auto* text = dynamic_cast<const TStaticText*>(in); text && text->FocusControl() == control)
-        return text;
+    if (const auto* text = dynamic_cast<const TStaticText*>(label))
+        return text->FocusControl();
+    if (const auto* painted = dynamic_cast<const TCustomLabel*>(label))
+        return painted->FocusControl();
+    return nullptr;
+}
+
+// A caption as it is read out: a label that shows its '&' as it is is read so.
+std::string SpokenCaption(const TControl* control)
+{
+    if (const auto* label = dynamic_cast<const TCustomLabel*>(control); label && !label->ShowAccelChar())
+        return label->Caption();
+    return WithoutAccelerator(control->Caption());
+}
+
+const TControl* LabelFor(const TControl* control, const TControl* in)
+{
+    if (LabelledBy(in) == control)
+        return in;
     if (const auto* parent = dynamic_cast<const TWinControl*>(in))
         for (int i = 0; i < parent->ControlCount(); ++i)
-            if (const TStaticText* text = LabelFor(control, parent->Controls(i)))
-                return text;
+            if (const TControl* label = LabelFor(control, parent->Controls(i)))
+                return label;
     return nullptr;
 }
 
@@ -74,6 +92,8 @@ QAccessible::Role RoleOf(const QWidget* widget, const TControl* control)
         return QAccessible::Graphic;
     if (dynamic_cast<const TPaintBox*>(control))
         return QAccessible::Canvas;
+    if (dynamic_cast<const TCustomLabel*>(control))
+        return QAccessible::StaticText;
     return QAccessible::Client;
 }
 
@@ -287,10 +307,10 @@ std::string AccessibleNameOf(const TControl* control)
     const TControl* top = control;
     while (top->Parent())
         top = top->Parent();
-    if (const TStaticText* label = LabelFor(control, top); label && !label->Caption().empty())
-        return WithoutAccelerator(label->Caption());
+    if (const TControl* label = LabelFor(control, top); label && !label->Caption().empty())
+        return SpokenCaption(label);
     if (!control->Caption().empty())
-        return WithoutAccelerator(control->Caption());
+        return SpokenCaption(control);
     return control->Name();
 }
 

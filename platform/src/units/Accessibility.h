@@ -23,9 +23,9 @@ bool IsDecoration(const QWidget* widget);
 void DecorationChanged(QWidget* widget);
 
 // A form is named by its caption; any other control by its Hint, else (a
-// status bar) by the text it shows, else by the caption of a static text
-// whose FocusControl it is, else by its own caption, else by its component
-// name.
+// status bar) by the text it shows, else by the caption of a static text or
+// label whose FocusControl it is, else by its own caption, else by its
+// component name.
 std::string AccessibleNameOf(const TControl* control);
 // Puts that name on the control's widget again (null does nothing).
 void UpdateAccessibleName(const TControl* control);

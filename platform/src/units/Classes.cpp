@@ -232,3 +232,50 @@ void TStringList::Delete(int index)
     Check(index, Count() - 1);
     FItems.erase(FItems.begin() + index);
 }
+
+// ---- Actions ------------------------------------------------------------------
+
+TBasicAction::TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
+
+TBasicAction::~TBasicAction()
+{
+    Destroying();
+    auto clients = std::move(FClients);
+    for (TBasicActionLink* link : clients) {
+        link->FAction = nullptr;
+        link->ActionFreed();
+    }
+}
+
+bool TBasicAction::Execute()
+{
+    if (!OnExecute)
+        return false;
+    OnExecute(this);
+    return true;
+}
+
+bool TBasicAction::Update()
+{
+    if (!OnUpdate)
+        return false;
+    OnUpdate(this);
+    return true;
+}
+
+TBasicActionLink::~TBasicActionLink() { SetAction(nullptr); }
+
+void TBasicActionLink::SetAction(TBasicAction* action)
+{
+    if (action == FAction)
+        return;
+    if (FAction) {
+        auto& clients = FAction->FClients;
+        clients.erase(std::remove(clients.begin(), clients.end(), this), clients.end());
+    }
+    FAction = action;
+    if (action)
+        action->FClients.push_back(this);
+}
+
+bool TBasicActionLink::Execute() { return FAction && FAction->Execute(); }

@@ -1,12 +1,15 @@
 #include "Accessibility.h"
 #include "FontMatch.h"
 #include "GraphicsPrivate.h"
+#include "MenusPrivate.h"
 #include "Peer.h"
 #include "Property.h"
 #include "ReadableText.h"
 #include "WindowServices.h"
 
+#include <ActnList.h>
 #include <Controls.h>
+#include <Menus.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -527,6 +531,8 @@ LRESULT TControl::Perform(unsigned msg, WPARAM wParam, LPARAM lParam)
 
 void TControl::WndProc(TMessage& message)
 {
+    if (ContextMenuMessage(this, message))
+        return;
     const bool isMouse = message.Msg == WM_MOUSEMOVE || (message.Msg >= WM_LBUTTONDOWN && message.Msg <= WM_MBUTTONDBLCLK);
     QEvent* event = isMouse && FPeer ? FPeer->PendingEvent(message) : nullptr;
     if (FPeer && FPeer->DeliverPending(message)) {
@@ -637,7 +643,11 @@ void TControl::CaptionChanged()
 
 void TControl::Click()
 {
-    if (OnClick)
+    // An OnClick of the control's own (not the action's handler) runs in place of the action.
+    TBasicAction* action = Action();
+    if (action && (!OnClick || OnClick == action->OnExecute))
+        FActionLink->Execute();
+    else if (OnClick)
         OnClick(this);
 }
 
@@ -803,18 +813,124 @@ void TControl::MouseMessage(const TMessage& message, bool alt, bool fromToolkit)
         shift |= ssAlt;
     const int x = LoWord(message.LParam), y = HiWord(message.LParam);
     switch (kind) {
-    case Down: MouseDown(button, shift, x, y); break;
-    case Double:
+    case Down:
         if (button == mbLeft)
+            FLeftPressed = true;
+        MouseDown(button, shift, x, y);
+        break;
+    case Double:
+        // The second press of a double click is no click of its own.
+        if (button == mbLeft) {
+            FLeftPressed = false;
             DblClick();
+        }
         // The toolkit reports the second press on its own before the double
         // click: that press raised OnMouseDown already.
         if (!fromToolkit)
             MouseDown(button, shift | ssDouble, x, y);
         break;
-    case Up: MouseUp(button, shift, x, y); break;
+    case Up:
+        // A click is a press and a release on the control, the release inside it.
+        if (button == mbLeft && std::exchange(FLeftPressed, false) && ClicksOnMouseUp() && x >= 0 && y >= 0 &&
+            x < ClientWidth() && y < ClientHeight())
+            Click();
+        MouseUp(button, shift, x, y);
+        break;
     case Move: MouseMove(shift, x, y); break;
     }
+}
+
+// ---- Popup menu ---------------------------------------------------------------
+
+void TControl::SetPopupMenu(TPopupMenu* menu)
+{
+    if (menu == FPopupMenu)
+        return;
+    if (FPopupMenu)
+        RemoveFreeNotification(FPopupMenu);
+    FPopupMenu = menu;
+    if (menu)
+        FreeNotification(menu);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component && component == FPopupMenu)
+        FPopupMenu = nullptr;
+}
+
+// ---- Action -------------------------------------------------------------------
+
+// Keeps a control with its action: a property of the action that changes
+// reaches the control while the control still shows the action's old value.
+class TControlActionLink final : public TActionLink {
+public:
+    explicit TControlActionLink(TControl* client) : FClient(client) {}
+
+    void SetCaption(const std::string& value) override
+    {
+        if (auto* a = Custom(); a && FClient->Caption() == a->Caption())
+            FClient->SetCaption(value);
+    }
+    void SetEnabled(bool value) override
+    {
+        if (auto* a = Custom(); a && FClient->Enabled() == a->Enabled())
+            FClient->SetEnabled(value);
+    }
+    void SetChecked(bool value) override
+    {
+        if (auto* a = Custom(); a && FClient->ActionChecked() == a->Checked())
+            FClient->SetActionChecked(value);
+    }
+    void SetVisible(bool value) override
+    {
+        if (auto* a = Custom(); a && FClient->Visible() == a->Visible())
+            FClient->SetVisible(value);
+    }
+    void SetHint(const std::string& value) override
+    {
+        if (auto* a = Custom(); a && FClient->Hint() == a->Hint())
+            FClient->SetHint(value);
+    }
+
+private:
+    TCustomAction* Custom() const { return dynamic_cast<TCustomAction*>(Action()); }
+    TControl* FClient;
+};
+
+void TControl::SetAction(TBasicAction* action)
+{
+    if (action == Action())
+        return;
+    if (!action) {
+        FActionLink.reset();
+        return;
+    }
+    if (!FActionLink)
+        FActionLink = std::make_unique<TControlActionLink>(this);
+    FActionLink->SetAction(action);
+    ActionChange(action, (action->ComponentState() & csLoading) != 0);
+}
+
+void TControl::ActionChange(TBasicAction* action, bool checkDefaults)
+{
+    // The action replaces OnClick, unless a layout gave the control its own.
+    if (!checkDefaults)
+        OnClick = TNotifyEvent();
+    auto* a = dynamic_cast<TCustomAction*>(action);
+    if (!a)
+        return;
+    if (!checkDefaults || FCaption.empty() || FCaption == Name())
+        SetCaption(a->Caption());
+    if (!checkDefaults || FEnabled)
+        SetEnabled(a->Enabled());
+    if (!checkDefaults || FHint.empty())
+        SetHint(a->Hint());
+    if (!checkDefaults || FVisible)
+        SetVisible(a->Visible());
+    if (!checkDefaults || !ActionChecked())
+        SetActionChecked(a->Checked());
 }
 
 // ---- TWinControl ------------------------------------------------------------

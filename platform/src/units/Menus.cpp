@@ -1,9 +1,11 @@
 #include "MenusPrivate.h"
 #include "Peer.h"
 
+#include <ActnList.h>
 #include <Menus.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -16,6 +18,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -93,8 +97,110 @@ void TMenuItem::Remove(TMenuItem* item)
 
 void TMenuItem::Click()
 {
-    if (FEnabled && OnClick)
+    if (!FEnabled)
+        return;
+    // An OnClick of the item's own (not the action's handler) runs in place of the action.
+    TBasicAction* action = Action();
+    if (action && (!OnClick || OnClick == action->OnExecute))
+        FActionLink->Execute();
+    else if (OnClick)
         OnClick(this);
+}
+
+void TMenuItem::SetChecked(bool value)
+{
+    if (value != FChecked) {
+        FChecked = value;
+        Changed();
+    }
+}
+
+void TMenuItem::SetShortCut(TShortCut value)
+{
+    if (value != FShortCut) {
+        FShortCut = value;
+        Changed();
+    }
+}
+
+TShortCut ShortCut(Word key, TShiftState shift)
+{
+    TShortCut result = key & 0xFF;
+    if (shift & ssShift)
+        result |= scShift;
+    if (shift & ssCtrl)
+        result |= scCtrl;
+    if (shift & ssAlt)
+        result |= scAlt;
+    return result;
+}
+
+// Keeps an item with its action, as a control's link does.
+class TMenuItemActionLink final : public TActionLink {
+public:
+    explicit TMenuItemActionLink(TMenuItem* client) : FClient(client) {}
+
+    void SetCaption(const std::string& value) override
+    {
+        if (auto* a = Custom(); a && FClient->Caption() == a->Caption())
+            FClient->SetCaption(value);
+    }
+    void SetEnabled(bool value) override
+    {
+        if (auto* a = Custom(); a && FClient->Enabled() == a->Enabled())
+            FClient->SetEnabled(value);
+    }
+    void SetChecked(bool value) override
+    {
+        if (auto* a = Custom(); a && FClient->Checked() == a->Checked())
+            FClient->SetChecked(value);
+    }
+    void SetVisible(bool value) override
+    {
+        if (auto* a = Custom(); a && FClient->Visible() == a->Visible())
+            FClient->SetVisible(value);
+    }
+    void SetShortCut(TShortCut value) override
+    {
+        if (auto* a = Custom(); a && FClient->ShortCut() == a->ShortCut())
+            FClient->SetShortCut(value);
+    }
+
+private:
+    TCustomAction* Custom() const { return dynamic_cast<TCustomAction*>(Action()); }
+    TMenuItem* FClient;
+};
+
+TBasicAction* TMenuItem::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TMenuItem::SetAction(TBasicAction* action)
+{
+    if (action == Action())
+        return;
+    if (!action) {
+        FActionLink.reset();
+        return;
+    }
+    if (!FActionLink)
+        FActionLink = std::make_unique<TMenuItemActionLink>(this);
+    FActionLink->SetAction(action);
+    // Read from a layout, only what the item still has as its default.
+    const bool checkDefaults = (action->ComponentState() & csLoading) != 0;
+    if (!checkDefaults)
+        OnClick = TNotifyEvent();
+    auto* a = dynamic_cast<TCustomAction*>(action);
+    if (!a)
+        return;
+    if (!checkDefaults || FCaption.empty() || FCaption == Name())
+        SetCaption(a->Caption());
+    if (!checkDefaults || FEnabled)
+        SetEnabled(a->Enabled());
+    if (!checkDefaults || !FChecked)
+        SetChecked(a->Checked());
+    if (!checkDefaults || FVisible)
+        SetVisible(a->Visible());
+    if (!checkDefaults || FShortCut == 0)
+        SetShortCut(a->ShortCut());
 }
 
 void TMenuItem::Changed()
@@ -161,10 +267,10 @@ void RunClick(TMenuItem* item)
     RunGuarded([item] { item->Click(); });
 }
 
-// Tells the bar when its menu is deleted.
+// Tells its holder (a menu bar, a popup menu on screen) when a menu is deleted.
 class MenuLink : public TComponent {
 public:
-    explicit MenuLink(TMainMenu* target) : TComponent(nullptr), menu(target) { FreeNotification(menu); }
+    explicit MenuLink(TMenu* target) : TComponent(nullptr), menu(target) { FreeNotification(menu); }
     ~MenuLink() override
     {
         if (menu)
@@ -180,9 +286,9 @@ public:
         }
     }
 
-    // The bar went away while the menu was telling its watchers it goes: the
-    // menu still holds this link in that list, so the link frees itself when
-    // its turn comes.
+    // The holder went away while the menu was telling its watchers it goes:
+    // the menu still holds this link in that list, so the link frees itself
+    // when its turn comes.
     void Release()
     {
         if (menu && (menu->ComponentState() & csDestroying))
@@ -191,9 +297,71 @@ public:
             delete this;
     }
 
-    TMainMenu* menu;
+    // The menu's items, or null once the menu is going away.
+    TMenuItem* Root() const { return menu && !(menu->ComponentState() & csDestroying) ? menu->Items() : nullptr; }
+    // The item is still one of the menu's: it may have been freed since it was shown.
+    bool IsLive(const TMenuItem* item) const
+    {
+        TMenuItem* items = Root();
+        return items && Contains(items, item);
+    }
+
+    TMenu* menu;
     bool orphaned = false;
 };
+
+// Adds the visible items below parent to a menu bar or a menu. Submenus and
+// actions are made children of owner and listed in built; each command is
+// handed to bind, and an item with a submenu is clicked when it opens.
+template <class Target>
+void AddItems(Target* target, TMenuItem* parent, QWidget* owner, const MenuLink* link,
+              std::vector<QPointer<QObject>>& built, const std::function<void(QAction*, TMenuItem*)>& bind)
+{
+    for (int i = 0; i < parent->Count(); ++i) {
+        TMenuItem* item = parent->Items(i);
+        if (!item->Visible())
+            continue;
+        if (item->Caption() == "-") {
+            target->addSeparator();
+            continue;
+        }
+        // '&' marks the accelerator and "&&" is an ampersand, in both worlds.
+        QString text = QString::fromStdString(item->Caption());
+        if (item->Count() > 0) {
+            auto* sub = new QMenu(text, owner);
+            built.emplace_back(sub);
+            sub->menuAction()->setEnabled(item->Enabled());
+            QObject::connect(sub, &QMenu::aboutToShow, owner, [link, item] {
+                if (link->IsLive(item))
+                    RunClick(item);
+            });
+            AddItems(sub, item, owner, link, built, bind);
+            target->addMenu(sub);
+        } else {
+            auto* action = new QAction(text, owner);
+            built.emplace_back(action);
+            action->setEnabled(item->Enabled());
+            const TShortCut shortCut = item->ShortCut();
+            if (int key = ToolkitKey(shortCut & 0xFF)) {
+                if (shortCut & scShift)
+                    key |= Qt::SHIFT;
+                if (shortCut & scCtrl)
+                    key |= Qt::CTRL;
+                if (shortCut & scAlt)
+                    key |= Qt::ALT;
+                action->setShortcut(QKeySequence(key));
+            }
+            if (item->Checked()) {
+                action->setCheckable(true);
+                action->setChecked(true);
+                // Choosing the item leaves its mark to the program, not to the toolkit.
+                QObject::connect(action, &QAction::triggered, action, [action] { action->setChecked(true); });
+            }
+            bind(action, item);
+            target->addAction(action);
+        }
+    }
+}
 
 class MainMenuBar : public QMenuBar {
 public:
@@ -221,10 +389,7 @@ public:
     }
 
     // Null once the menu is going away: its root may already be freed.
-    TMenuItem* Root() const
-    {
-        return link->menu && !(link->menu->ComponentState() & csDestroying) ? root : nullptr;
-    }
+    TMenuItem* Root() const { return link->Root() ? root : nullptr; }
 
     // Items change in bursts (a form frees all of them): build once, later.
     void ScheduleBuild()
@@ -269,7 +434,17 @@ private:
                 object->deleteLater();
         built.clear();
         if (TMenuItem* items = Root())
-            AddItems(this, items);
+            AddItems(this, items, this, link, built, [this](QAction* action, TMenuItem* item) {
+                // Queued: the click runs from the message loop once the menu has closed,
+                // so a handler may show a modal box or free the menu.
+                connect(
+                    action, &QAction::triggered, this,
+                    [this, item] {
+                        if (link->IsLive(item))
+                            RunClick(item);
+                    },
+                    Qt::QueuedConnection);
+            });
     }
 
     void Rebuild()
@@ -281,55 +456,6 @@ private:
             QResizeEvent resize(parentWidget()->size(), parentWidget()->size());
             QCoreApplication::sendEvent(parentWidget(), &resize);
         }
-    }
-
-    template <class Target>
-    void AddItems(Target* target, TMenuItem* parent)
-    {
-        for (int i = 0; i < parent->Count(); ++i) {
-            TMenuItem* item = parent->Items(i);
-            if (!item->Visible())
-                continue;
-            if (item->Caption() == "-") {
-                target->addSeparator();
-                continue;
-            }
-            // '&' marks the accelerator and "&&" is an ampersand, in both worlds.
-            QString text = QString::fromStdString(item->Caption());
-            if (item->Count() > 0) {
-                auto* sub = new QMenu(text, this);
-                built.emplace_back(sub);
-                sub->menuAction()->setEnabled(item->Enabled());
-                // An item with a submenu is clicked when the submenu opens.
-                connect(sub, &QMenu::aboutToShow, this, [this, item] {
-                    if (IsLive(item))
-                        RunClick(item);
-                });
-                AddItems(sub, item);
-                target->addMenu(sub);
-            } else {
-                auto* action = new QAction(text, this);
-                built.emplace_back(action);
-                action->setEnabled(item->Enabled());
-                // Queued: the click runs from the message loop once the menu has closed,
-                // so a handler may show a modal box or free the menu.
-                connect(
-                    action, &QAction::triggered, this,
-                    [this, item] {
-                        if (IsLive(item))
-                            RunClick(item);
-                    },
-                    Qt::QueuedConnection);
-                target->addAction(action);
-            }
-        }
-    }
-
-    // The item may have been freed since the bar was built.
-    bool IsLive(const TMenuItem* item) const
-    {
-        TMenuItem* items = Root();
-        return items && Contains(items, item);
     }
 
     MenuLink* link;
@@ -354,4 +480,131 @@ QWidget* CreateMenuBar(TMainMenu* menu, QWidget* parent)
         return nullptr;
     EnsureToolkit();
     return new MainMenuBar(menu, parent);
+}
+
+// ---- Popup menus ------------------------------------------------------------
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
+
+TPopupMenu::~TPopupMenu()
+{
+    Destroying();
+    SetPopupComponent(nullptr);
+}
+
+void TPopupMenu::SetPopupComponent(TComponent* component)
+{
+    if (component == FPopupComponent)
+        return;
+    if (FPopupComponent)
+        RemoveFreeNotification(FPopupComponent);
+    FPopupComponent = component;
+    if (component)
+        FreeNotification(component);
+}
+
+void TPopupMenu::Notification(TComponent* component, TOperation operation)
+{
+    TMenu::Notification(component, operation);
+    if (operation == opRemove && component && component == FPopupComponent)
+        FPopupComponent = nullptr;
+}
+
+void TPopupMenu::Popup(int X, int Y)
+{
+    EnsureToolkit();
+    if (OnPopup)
+        OnPopup(this);
+    // The menu may be freed while it is on screen (by a timer, say): the link tells.
+    auto* link = new MenuLink(this);
+    QMenu menu;
+    std::vector<QPointer<QObject>> built;
+    std::vector<std::pair<QAction*, TMenuItem*>> commands;
+    AddItems(&menu, Items(), &menu, link, built,
+             [&commands](QAction* action, TMenuItem* item) { commands.emplace_back(action, item); });
+    QAction* chosen = menu.actions().isEmpty() ? nullptr : menu.exec(QPoint(X, Y));
+    TMenuItem* item = nullptr;
+    for (const auto& [action, command] : commands)
+        if (action == chosen)
+            item = command;
+    if (!item || !link->IsLive(item)) {
+        link->Release();
+        return;
+    }
+    // The click runs from the message loop once Popup has returned, as a chosen
+    // command arrives after the menu has closed.
+    QTimer::singleShot(0, QCoreApplication::instance(), [link, item] {
+        if (link->IsLive(item))
+            RunClick(item);
+        link->Release();
+    });
+}
+
+namespace {
+
+bool IsContextKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
+// Whether the key came to this control first: its widget is the nearest of
+// the class library's widgets around the focus (the window itself when nothing
+// in it has the focus). A key no one takes goes on to the parents' widgets.
+bool HasKeyFocus(const TControl* control, const QWidget* widget)
+{
+    const QWidget* focus = widget->window()->focusWidget();
+    if (!focus)
+        return widget->isWindow();
+    for (const QWidget* f = focus; f; f = f->isWindow() ? nullptr : f->parentWidget())
+        if (auto* carrier = dynamic_cast<const CarrierBase*>(f); carrier && carrier->peer && carrier->peer->Control())
+            return carrier->peer->Control() == control;
+    return false;
+}
+
+} // namespace
+
+bool ContextMenuMessage(TControl* control, TMessage& message)
+{
+    TControlPeer* peer = control->Peer();
+    if (message.Msg == WM_CONTEXTMENU) {
+        TPopupMenu* menu = control->PopupMenu();
+        if (!menu || !menu->AutoPopup())
+            return false;
+        if (QEvent* event = peer ? peer->PendingEvent(message) : nullptr)
+            event->accept();
+        TPoint at{LoWord(message.LParam), HiWord(message.LParam)};
+        if (at.X == -1 && at.Y == -1) {
+            at = control->ClientToScreen(TPoint{0, 0});
+        } else {
+            // A click outside the client area (on a form's menu bar) is not the control's.
+            const TPoint inside = control->ScreenToClient(at);
+            if (inside.X < 0 || inside.Y < 0 || inside.X >= control->ClientWidth() ||
+                inside.Y >= control->ClientHeight())
+                return false;
+        }
+        message.Result = 1;
+        menu->SetPopupComponent(control);
+        menu->Popup(at.X, at.Y);
+        return true;
+    }
+    if (message.Msg != WM_KEYDOWN || !peer)
+        return false;
+    QEvent* event = peer->PendingEvent(message);
+    if (!event || event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    QWidget* widget = peer->Widget();
+    if (!IsContextKey(*key) || !widget || !HasKeyFocus(control, widget))
+        return false;
+    // The widget's own handling first; a key it leaves asks for the context menu.
+    peer->DeliverPending(message);
+    if (key->isAccepted())
+        return true;
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), widget->mapToGlobal(QPoint(0, 0)),
+                              key->modifiers());
+    QCoreApplication::sendEvent(widget, &request);
+    key->setAccepted(request.isAccepted());
+    return true;
 }

@@ -2,7 +2,7 @@ object ControlsForm: TForm
   Left = 120
   Top = 80
   Caption = 'Controls under overlays'
-  ClientHeight = 448
+  ClientHeight = 536
   ClientWidth = 520
   Color = clBtnFace
   Font.Charset = DEFAULT_CHARSET
@@ -129,9 +129,64 @@ object ControlsForm: TForm
     Caption = 'Print'
     Hint = 'Print the notes'
   end
+  object NameLabel: TLabel
+    Left = 12
+    Top = 356
+    Caption = '&Name:'
+    FocusControl = NameEdit
+  end
+  object NameEdit: TEdit
+    Left = 80
+    Top = 352
+    Width = 152
+    Height = 22
+    TabOrder = 7
+    Text = 'Ada'
+  end
+  object PinEdit: TEdit
+    Left = 248
+    Top = 352
+    Width = 120
+    Height = 22
+    Hint = 'PIN'
+    PasswordChar = '*'
+    TabOrder = 8
+    Text = '1234'
+  end
+  object PhoneEdit: TMaskEdit
+    Left = 380
+    Top = 352
+    Width = 124
+    Height = 22
+    Hint = 'Phone'
+    EditMask = '000-0000;1;_'
+    TabOrder = 9
+    Text = '555-1234'
+  end
+  object CityEdit: TLabeledEdit
+    Left = 80
+    Top = 396
+    Width = 152
+    Height = 22
+    EditLabel.Caption = '&City:'
+    LabelPosition = lpLeft
+    LabelSpacing = 8
+    TabOrder = 10
+  end
+  object AgeSpin: TSpinEdit
+    Left = 248
+    Top = 396
+    Width = 120
+    Height = 24
+    Hint = 'Age'
+    MaxValue = 120
+    MinValue = 0
+    TabOrder = 11
+    Value = 36
+  end
   object Fruit: TListBox
     Left = 12
-    Top = 348
+    Top = 432
     Width = 120
     Height = 88
     Hint = 'Fruit'
@@ -140,28 +195,28 @@ object ControlsForm: TForm
       'Apple'
       'Pear'
       'Plum')
-    TabOrder = 7
+    TabOrder = 12
   end
   object Letter: TComboBox
     Left = 148
-    Top = 348
+    Top = 432
     Width = 124
     Height = 22
     Hint = 'Letter'
     Style = csDropDownList
     ItemIndex = 1
-    TabOrder = 8
+    TabOrder = 13
     Items.Strings = (
       'Alpha'
       'Beta')
   end
   object Ink: TColorBox
     Left = 148
-    Top = 384
+    Top = 468
     Width = 124
     Height = 22
     Hint = 'Ink'
     Selected = clRed
-    TabOrder = 9
+    TabOrder = 14
   end
 end
