@@ -197,7 +197,8 @@ public:
     virtual void Clear() = 0;
 
     std::string Strings(int index) const { return Get(index); }
-    int Add(const std::string& text);
+    // Adds at the end, or where a sorted list keeps it; returns the index.
+    virtual int Add(const std::string& text);
     int IndexOf(const std::string& text) const;
     // All lines, each followed by a line feed.
     std::string Text() const;

@@ -295,3 +295,119 @@ private:
     unsigned FInterval = 1000;
     TTimerPeer* FPeer = nullptr;
 };
+
+// ---- The splitter -----------------------------------------------------------
+
+// How a splitter shows a drag: rsUpdate resizes its control as the mouse
+// moves; rsNone, rsLine and rsPattern resize it when the button is released.
+enum TResizeStyle { rsNone, rsLine, rsUpdate, rsPattern };
+
+// A bar between a control aligned to one side of its parent and the rest:
+// dragging it with the mouse resizes the control it lies against (the
+// visible sibling with the splitter's Align whose edge touches it). Its
+// Cursor starts as crHSplit; while it is crHSplit or crVSplit it follows
+// Align: crHSplit for alLeft/alRight, crVSplit for alTop/alBottom.
+class TSplitter : public TGraphicControl {
+public:
+    explicit TSplitter(TComponent* AOwner);
+    // Aligning places it here, and its pointer follows.
+    void SetBounds(int left, int top, int width, int height) override;
+
+    // The least size of the control and of the room left beyond the
+    // splitter; at least 1.
+    int MinSize() const { return FMinSize; }
+    void SetMinSize(int value);
+    // Dragging the control below MinSize closes it to 0 while set; else it stops at MinSize.
+    bool AutoSnap() const { return FAutoSnap; }
+    void SetAutoSnap(bool value) { FAutoSnap = value; }
+    TResizeStyle ResizeStyle() const { return FResizeStyle; }
+    void SetResizeStyle(TResizeStyle value) { FResizeStyle = value; }
+    // Draws a raised edge along the bar.
+    bool Beveled() const { return FBeveled; }
+    void SetBeveled(bool value);
+
+    // Raised each time a drag changed the control's size.
+    TNotifyEvent OnMoved;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+
+private:
+    bool Vertical() const { return Align() == alLeft || Align() == alRight; }
+    void FollowAlign();
+    TControl* FindControl() const;
+    // Room beyond the splitter that the control may grow into.
+    int RoomBeyond() const;
+    void StartDrag(int at);
+    void DragTo(int at, bool finished);
+    void ApplySize(int size);
+
+    int FMinSize = 30;
+    bool FAutoSnap = true;
+    TResizeStyle FResizeStyle = rsPattern;
+    bool FBeveled = false;
+    TControl* FControl = nullptr;
+    int FDownAt = 0;
+    int FOldSize = 0;
+    int FMaxSize = 0;
+    int FPendingSize = -1;
+};
+
+// ---- The colour box ---------------------------------------------------------
+
+#include <StdCtrls.h>
+
+#include <string>
+#include <vector>
+
+// What a colour box lists: an OR of these.
+enum TColorBoxStyleFlag : unsigned {
+    cbStandardColors = 1u << 0, // the 16 colours clBlack to clWhite
+    cbExtendedColors = 1u << 1, // clMoneyGreen, clSkyBlue, clCream, clMedGray
+    cbSystemColors = 1u << 2,   // clScrollBar to clMenuBar
+    cbIncludeNone = 1u << 3,    // clNone
+    cbIncludeDefault = 1u << 4, // clDefault
+    cbCustomColor = 1u << 5,    // "Custom..." first, showing the last colour set that is not listed
+    cbPrettyNames = 1u << 6,    // names without their "cl"
+};
+using TColorBoxStyle = unsigned;
+
+// A pick-only combo box of colours, each drawn as a swatch beside its name.
+class TColorBox : public TComboBox {
+public:
+    explicit TColorBox(TComponent* AOwner);
+
+    // The picked colour. Setting one that is not listed picks nothing
+    // (with cbCustomColor, it becomes the custom entry's colour and is picked).
+    TColor Selected() const;
+    void SetSelected(TColor value);
+    TColorBoxStyle Style() const { return FStyle; }
+    void SetStyle(TColorBoxStyle value);
+    // The swatch colours of clDefault and clNone.
+    TColor DefaultColorColor() const { return FDefaultColorColor; }
+    void SetDefaultColorColor(TColor value);
+    TColor NoneColorColor() const { return FNoneColorColor; }
+    void SetNoneColorColor(TColor value);
+
+    int ColorCount() const { return static_cast<int>(FColors.size()); }
+    // Raise EListError for an index outside the list.
+    TColor Colors(int index) const;
+    std::string ColorNames(int index) const;
+
+protected:
+    void SyncPeer() override;
+    void UserSelected() override;
+
+private:
+    void Populate();
+    void ShowSwatches();
+
+    TColorBoxStyle FStyle = cbStandardColors | cbExtendedColors | cbSystemColors;
+    TColor FSelected = clBlack;
+    TColor FCustomColor = clBlack;
+    TColor FDefaultColorColor = clBlack;
+    TColor FNoneColorColor = clBlack;
+    // The colour of each item, beside the widget's names.
+    std::vector<TColor> FColors;
+};

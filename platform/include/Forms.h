@@ -304,3 +304,91 @@ private:
 };
 
 extern TApplication* Application;
+
+// ---- The scroll box ---------------------------------------------------------
+
+class TScrollBox;
+
+// A scrolling window's bar (horizontal or vertical), not a control of its
+// own. Range is how far the content reaches: with the window's AutoScroll
+// set it is worked out from the children (the furthest right or bottom
+// edge), and setting it turns AutoScroll off. Position runs from 0 to Range
+// less the client size, and is held there.
+class TControlScrollBar : public TPersistent {
+public:
+    TControlScrollBar(TScrollBox* control, bool horizontal) : FControl(control), FHorizontal(horizontal) {}
+
+    bool Horizontal() const { return FHorizontal; }
+    int Position() const;
+    void SetPosition(int value);
+    int Range() const;
+    void SetRange(int value);
+    // False: the bar is never shown, and the content does not scroll this way.
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool value);
+    // How far a click on an arrow scrolls; at least 1.
+    int Increment() const { return FIncrement; }
+    void SetIncrement(int value);
+    // True: the content follows the thumb while it is dragged; false: it
+    // moves when the thumb is let go.
+    bool Tracking() const { return FTracking; }
+    void SetTracking(bool value);
+    // Whether the bar shows now (Visible, and the content reaches past the client area).
+    bool IsScrollBarVisible() const;
+    void Assign(const TPersistent* source) override;
+
+private:
+    friend class TScrollBox;
+    TScrollBox* FControl;
+    bool FHorizontal;
+    int FPosition = 0;
+    int FRange = 0;
+    bool FVisible = true;
+    int FIncrement = 8;
+    bool FTracking = false;
+};
+
+// A frame (bsNone, or bsSingle: a sunken 2-px edge) of a scroll box.
+using TBorderStyle = TFormBorderStyle;
+
+// A container whose children may lie beyond its client area: its scroll
+// bars then show, and scroll the children. Scrolling moves the children, as
+// the window system scrolls a window: a child's Left and Top are where it
+// lies against the client area now, and change as the box scrolls.
+class TScrollBox : public TWinControl {
+public:
+    explicit TScrollBox(TComponent* AOwner);
+    ~TScrollBox() override;
+
+    TControlScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
+    TControlScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
+    bool AutoScroll() const { return FAutoScroll; }
+    void SetAutoScroll(bool value);
+    // bsNone or bsSingle; any other raises ERangeError.
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle value);
+    // Scrolls so that the control (a child, or one nested in a child) is shown whole, if it fits.
+    void ScrollInView(TControl* control);
+
+    // The part shown, inside the frame and beside the scroll bars.
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    LONG DefaultExStyle() const override { return WS_EX_CONTROLPARENT; }
+
+private:
+    friend class TControlScrollBar;
+    // How far the children reach, one way, from the content's start.
+    int ContentExtent(bool horizontal) const;
+    // Puts the range on the bars and the bars where the positions say.
+    void UpdateScrollRange();
+
+    std::unique_ptr<TControlScrollBar> FHorzScrollBar;
+    std::unique_ptr<TControlScrollBar> FVertScrollBar;
+    bool FAutoScroll = true;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FUpdating = false;
+};

@@ -476,3 +476,153 @@ class TEdit : public TCustomEdit {
 public:
     using TCustomEdit::TCustomEdit;
 };
+
+// ---- Lists: the list box and the combo box ----------------------------------
+
+// The items of a list box or a combo box (internal to the toolkit side).
+class TListControlItems;
+
+// A list of strings the user picks from with the mouse or the keyboard
+// (arrows, Home/End, PgUp/PgDn, and the first letter of an item). ItemIndex
+// is the item with the focus, -1 for none; with MultiSelect, Selected says
+// which items are picked (Ctrl and Shift extend the pick while
+// ExtendedSelect is set; a click toggles an item otherwise).
+class TListBox : public TWinControl {
+public:
+    explicit TListBox(TComponent* AOwner);
+    ~TListBox() override;
+
+    // What the list shows: a change shows at once.
+    TStrings* Items() const;
+    void SetItems(const TStrings* items);
+    int ItemIndex() const;
+    // -1 picks nothing; an index past the items raises EListError.
+    void SetItemIndex(int value);
+    // Items are kept in alphabetical order (case-insensitive) as they are
+    // added; setting it sorts what is there.
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool value);
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool value);
+    bool ExtendedSelect() const { return FExtendedSelect; }
+    void SetExtendedSelect(bool value);
+    // Raise EListError for an index outside the items.
+    bool Selected(int index) const;
+    void SetSelected(int index, bool value);
+    // How many items are picked; -1 unless MultiSelect is set.
+    int SelCount() const;
+    // More than 0: the items run down in that many columns, and the list
+    // scrolls sideways.
+    int Columns() const { return FColumns; }
+    void SetColumns(int value);
+    // The height of each item, in pixels; at least 1.
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int value);
+    // The first item shown at the top.
+    int TopIndex() const;
+    void SetTopIndex(int value);
+
+    // OnClick (TControl's) is raised when the user changes the selection,
+    // by the mouse or the keyboard; not when code sets ItemIndex.
+
+    // A layout gives ItemIndex before Items: it is applied once both are read.
+    void Loaded() override;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+
+private:
+    void ApplySelectionMode();
+    void ApplyColumns();
+    void UserSelected();
+
+    std::unique_ptr<TListControlItems> FItems;
+    bool FSorted = false;
+    bool FMultiSelect = false;
+    bool FExtendedSelect = true;
+    int FColumns = 0;
+    int FItemHeight = 16;
+    // Only while there is no widget; the widget holds them otherwise.
+    int FPendingIndex = -1;
+    std::vector<bool> FPendingSelected;
+    // ItemIndex as a layout gave it, until Loaded; -2 for none.
+    int FLoadedIndex = -2;
+    bool FPushing = false;
+};
+
+// csDropDown: an edit box with a list to pick from; csDropDownList: pick
+// only; csSimple is shown as csDropDown.
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+// An edit box (or a pick-only box) with a list that drops down in a window
+// of its own, above the form: a click on the box or its arrow, Alt+Down or
+// F4 opens it; Escape closes it, Enter or a click picks the item.
+class TComboBox : public TWinControl {
+public:
+    explicit TComboBox(TComponent* AOwner);
+    ~TComboBox() override;
+
+    TStrings* Items() const;
+    void SetItems(const TStrings* items);
+    // -1 once the user edits the text of an edit box.
+    int ItemIndex() const;
+    // -1 picks nothing (and empties Text); past the items raises EListError.
+    void SetItemIndex(int value);
+    // The edit box's text; in a pick-only box, the picked item's, and
+    // setting it picks the item with that text (case-insensitive), if any.
+    std::string Text() const;
+    void SetText(const std::string& text);
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool value);
+    TComboBoxStyle Style() const { return FStyle; }
+    void SetStyle(TComboBoxStyle value);
+    // How many items the open list shows before it scrolls; at least 1.
+    int DropDownCount() const { return FDropDownCount; }
+    void SetDropDownCount(int value);
+    // The longest text the user can type; 0 for no limit.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int value);
+    bool DroppedDown() const;
+    void SetDroppedDown(bool value);
+
+    // Raised when the user types in the box, or picks an item while OnSelect
+    // is not set; not when code changes Text or ItemIndex.
+    TNotifyEvent OnChange;
+    // Raised when the user picks an item from the list or with the arrows
+    // (after OnClick), in place of OnChange.
+    TNotifyEvent OnSelect;
+    // Raised just before the list opens, and after it closed.
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnCloseUp;
+
+    // A layout gives ItemIndex and Text before Items: they are applied once all are read.
+    void Loaded() override;
+
+protected:
+    TControlPeer* CreatePeer() override;
+    void SyncPeer() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    // The user picked an item: OnClick, then OnSelect or OnChange.
+    virtual void UserSelected();
+
+private:
+    void ApplyStyle();
+
+    std::unique_ptr<TListControlItems> FItems;
+    bool FSorted = false;
+    TComboBoxStyle FStyle = csDropDown;
+    int FDropDownCount = 8;
+    int FMaxLength = 0;
+    // Only while there is no widget; the widget holds them otherwise.
+    int FPendingIndex = -1;
+    std::string FPendingText;
+    // ItemIndex and Text as a layout gave them, until Loaded; -2 for none.
+    int FLoadedIndex = -2;
+    std::string FLoadedText;
+    bool FTextLoaded = false;
+    bool FPushing = false;
+};

@@ -24,6 +24,7 @@
 #include <Buttons.h>
 #include <ComCtrls.h>
 #include <ExtCtrls.h>
+#include <Forms.h>
 #include <Grids.h>
 #include <Mask.h>
 #include <Spin.h>
@@ -800,6 +801,98 @@ TWinControl* MakeSpinEdit(TForm* form, TRect bounds)
     return ::testing::AssertionSuccess();
 }
 
+TWinControl* MakeListBox(TForm* form, TRect bounds)
+{
+    auto* list = Place(new TListBox(form), form, bounds);
+    list->SetName("ListBox1");
+    for (int i = 0; i < 12; ++i)
+        list->Items()->Add("item " + std::to_string(i));
+    return list;
+}
+
+// A click on the third row picks it and gives the list the focus; Down picks the next.
+::testing::AssertionResult ProbeListBox(TWinControl* control, BlendInput& input)
+{
+    auto* list = static_cast<TListBox*>(control);
+    input.ClickIn(list, 10, 2 * list->ItemHeight() + list->ItemHeight() / 2);
+    if (list->ItemIndex() != 2 || FocusedControl() != list)
+        return ::testing::AssertionFailure() << "a click on the third row left ItemIndex at " << list->ItemIndex();
+    input.Key(Qt::Key_Down);
+    if (list->ItemIndex() != 3)
+        return ::testing::AssertionFailure() << "Down from the third row left ItemIndex at " << list->ItemIndex();
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeComboBox(TForm* form, TRect bounds)
+{
+    auto* combo = Place(new TComboBox(form), form, bounds);
+    combo->SetName("ComboBox1");
+    combo->SetStyle(csDropDownList);
+    for (const char* item : {"Alpha", "Beta", "Gamma"})
+        combo->Items()->Add(item);
+    combo->SetItemIndex(0);
+    return combo;
+}
+
+// A click on the box's arrow opens its list; Down and Enter pick the next item and close it.
+::testing::AssertionResult ProbeComboBox(TWinControl* control, BlendInput& input)
+{
+    auto* combo = static_cast<TComboBox*>(control);
+    const int before = combo->ItemIndex();
+    input.ClickIn(combo, combo->Width() - 8, combo->Height() / 2);
+    if (!WaitUntil([combo] { return combo->DroppedDown(); }))
+        return ::testing::AssertionFailure() << "a click on the arrow did not open the list";
+    input.Key(Qt::Key_Down);
+    input.Key(Qt::Key_Return);
+    if (!WaitUntil([combo] { return !combo->DroppedDown(); }) || combo->ItemIndex() != before + 1)
+        return ::testing::AssertionFailure() << "Down and Enter in the open list left ItemIndex at "
+                                             << combo->ItemIndex() << " (was " << before << ")";
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeColorBox(TForm* form, TRect bounds)
+{
+    auto* box = Place(new TColorBox(form), form, bounds);
+    box->SetName("ColorBox1");
+    box->SetSelected(clGreen);
+    return box;
+}
+
+::testing::AssertionResult ProbeColorBox(TWinControl* control, BlendInput& input)
+{
+    auto* box = static_cast<TColorBox*>(control);
+    ::testing::AssertionResult picked = ProbeComboBox(control, input);
+    if (!picked)
+        return picked;
+    if (box->Selected() != clOlive)
+        return ::testing::AssertionFailure() << "the pick after clGreen gave colour " << box->Selected();
+    return ::testing::AssertionSuccess();
+}
+
+TWinControl* MakeScrollBox(TForm* form, TRect bounds)
+{
+    auto* box = Place(new TScrollBox(form), form, bounds);
+    box->SetName("ScrollBox1");
+    auto* far = new TPanel(form);
+    far->SetName("FarPanel");
+    far->SetParent(box);
+    far->SetBounds(10, 2 * (bounds.Bottom - bounds.Top), 40, 30);
+    return box;
+}
+
+// A click on the vertical bar's lower arrow scrolls the children up by Increment.
+::testing::AssertionResult ProbeScrollBox(TWinControl* control, BlendInput& input)
+{
+    auto* box = static_cast<TScrollBox*>(control);
+    const int before = box->VertScrollBar()->Position();
+    const int barWidth = box->Width() - 4 - box->ClientWidth();
+    input.ClickIn(box, box->ClientWidth() + barWidth / 2, box->ClientHeight() - 4);
+    if (box->VertScrollBar()->Position() != before + box->VertScrollBar()->Increment())
+        return ::testing::AssertionFailure() << "a click on the lower arrow moved the position from " << before
+                                             << " to " << box->VertScrollBar()->Position();
+    return ::testing::AssertionSuccess();
+}
+
 // ---- the table ---------------------------------------------------------------
 
 const std::vector<BlendRow>& Rows()
@@ -833,6 +926,10 @@ const std::vector<BlendRow>& Rows()
         {"TMaskEdit", MakeMaskEdit, ProbeMaskEdit},
         {"TLabeledEdit", MakeLabeledEdit, ProbeEdit},
         {"TSpinEdit", MakeSpinEdit, ProbeSpinEdit},
+        {"TListBox", MakeListBox, ProbeListBox},
+        {"TComboBox", MakeComboBox, ProbeComboBox},
+        {"TColorBox", MakeColorBox, ProbeColorBox},
+        {"TScrollBox", MakeScrollBox, ProbeScrollBox},
     };
     return rows;
 }

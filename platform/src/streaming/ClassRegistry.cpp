@@ -573,6 +573,84 @@ Registry::Registry()
                               Int<&TSpinEdit::SetMinValue>("MinValue"),
                               Int<&TSpinEdit::SetValue>("Value")}));
 
+    // Lists, the scroll box and the splitter. Items.Strings fill the lists;
+    // ItemIndex and Text come before Items in a layout and are applied in
+    // Loaded. The combo box's item height is the font's here: read and not kept.
+    static constexpr Ident kComboBoxStyles[] = {{"csDropDown", csDropDown}, {"csSimple", csSimple},
+                                                {"csDropDownList", csDropDownList},
+                                                {"csOwnerDrawFixed", csOwnerDrawFixed},
+                                                {"csOwnerDrawVariable", csOwnerDrawVariable}};
+    static constexpr Ident kColorBoxStyles[] = {
+        {"cbStandardColors", cbStandardColors}, {"cbExtendedColors", cbExtendedColors},
+        {"cbSystemColors", cbSystemColors},     {"cbIncludeNone", cbIncludeNone},
+        {"cbIncludeDefault", cbIncludeDefault}, {"cbCustomColor", cbCustomColor},
+        {"cbPrettyNames", cbPrettyNames}};
+    static constexpr Ident kScrollBoxBorderStyles[] = {{"bsNone", bsNone}, {"bsSingle", bsSingle}};
+    static constexpr Ident kResizeStyles[] = {{"rsNone", rsNone}, {"rsLine", rsLine}, {"rsUpdate", rsUpdate},
+                                              {"rsPattern", rsPattern}};
+    Component<TListBox>("TListBox", winControl,
+        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+                   showHint, Int<&TListBox::SetColumns>("Columns"),
+                   Bool<&TListBox::SetExtendedSelect>("ExtendedSelect"),
+                   Int<&TListBox::SetItemHeight>("ItemHeight"),
+                   Int<&TListBox::SetItemIndex>("ItemIndex"),
+                   Object<&TListBox::Items>("Items", strings),
+                   Bool<&TListBox::SetMultiSelect>("MultiSelect"),
+                   Bool<&TListBox::SetSorted>("Sorted")},
+                  controlShared),
+             windowed));
+    const std::vector<PropertyInfo> comboShared = {
+        align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+        Int<&TComboBox::SetDropDownCount>("DropDownCount"),
+        StreamOnly<ToInt>("ItemHeight"),
+        Event<&TComboBox::OnChange>("OnChange"),
+        Event<&TComboBox::OnSelect>("OnSelect"),
+        Event<&TComboBox::OnDropDown>("OnDropDown"),
+        Event<&TComboBox::OnCloseUp>("OnCloseUp"),
+    };
+    const ClassInfo& comboBox = Component<TComboBox>("TComboBox", winControl,
+        with(with(with(comboShared,
+                       {Enum<&TComboBox::SetStyle>("Style", kComboBoxStyles),
+                        Int<&TComboBox::SetItemIndex>("ItemIndex"),
+                        Object<&TComboBox::Items>("Items", strings),
+                        Int<&TComboBox::SetMaxLength>("MaxLength"),
+                        Bool<&TComboBox::SetSorted>("Sorted"),
+                        String<&TComboBox::SetText>("Text")}),
+                  controlShared),
+             windowed));
+    // Its Style is a set of the colours listed; its items are made from it.
+    Component<TColorBox>("TColorBox", comboBox,
+        {SetOf<&TColorBox::SetStyle>("Style", kColorBoxStyles),
+         Color<&TColorBox::SetSelected>("Selected"),
+         Color<&TColorBox::SetDefaultColorColor>("DefaultColorColor"),
+         Color<&TColorBox::SetNoneColorColor>("NoneColorColor")});
+    // A scroll bar's Position in a layout is where the designer left it; the
+    // window starts at the content's start, so it is read and not kept.
+    const ClassInfo& controlScrollBar = Abstract<TControlScrollBar>("TControlScrollBar", nullptr,
+        {
+            Int<&TControlScrollBar::SetIncrement>("Increment"),
+            StreamOnly<ToInt>("Position"),
+            Int<&TControlScrollBar::SetRange>("Range"),
+            Bool<&TControlScrollBar::SetTracking>("Tracking"),
+            Bool<&TControlScrollBar::SetVisible>("Visible"),
+        });
+    Component<TScrollBox>("TScrollBox", winControl,
+        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+                   showHint, Bool<&TScrollBox::SetAutoScroll>("AutoScroll"),
+                   Enum<&TScrollBox::SetBorderStyle>("BorderStyle", kScrollBoxBorderStyles),
+                   Object<&TScrollBox::HorzScrollBar>("HorzScrollBar", controlScrollBar),
+                   Object<&TScrollBox::VertScrollBar>("VertScrollBar", controlScrollBar)},
+                  controlShared),
+             windowed));
+    Component<TSplitter>("TSplitter", control,
+        with({align, color, parentColor, visible, hint, showHint,
+              Bool<&TSplitter::SetAutoSnap>("AutoSnap"),
+              Bool<&TSplitter::SetBeveled>("Beveled"),
+              Int<&TSplitter::SetMinSize>("MinSize"),
+              Enum<&TSplitter::SetResizeStyle>("ResizeStyle", kResizeStyles),
+              Event<&TSplitter::OnMoved>("OnMoved")},
+             controlShared));
+
     // Toolbars: the controls nested in a toolbar are its buttons and other
     // children; its Images name an image list anywhere in the form.
     Component<TToolBar>("TToolBar", winControl,

@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 
+#include "ListsPrivate.h"
 #include "Peer.h"
 
 #include <ComCtrls.h>
@@ -77,6 +78,8 @@ QAccessible::Role RoleOf(const QWidget* widget, const TControl* control)
         return QAccessible::Pane;
     if (dynamic_cast<const TImage*>(control))
         return QAccessible::Graphic;
+    if (dynamic_cast<const TSplitter*>(control))
+        return QAccessible::Splitter;
     if (dynamic_cast<const TStatusBar*>(control))
         return QAccessible::StatusBar;
     // Their tabs are the toolkit's tab row: a page tab list with a page tab each.
@@ -275,6 +278,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     // (text, table, value); only the plain ones the class library paints
     // itself are described here.
     TControl* control = ControlOf(widget);
+    if (QAccessibleInterface* combo = control ? ComboBoxAccessible(widget, control) : nullptr)
+        return combo;
     if (dynamic_cast<TRadioButton*>(control) && className == QLatin1String("QRadioButton"))
         return new TRadioButtonAccessible(static_cast<QAbstractButton*>(widget));
     if (!control || className != QLatin1String("QWidget"))

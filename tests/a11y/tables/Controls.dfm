@@ -2,7 +2,7 @@ object ControlsForm: TForm
   Left = 120
   Top = 80
   Caption = 'Controls under overlays'
-  ClientHeight = 440
+  ClientHeight = 536
   ClientWidth = 520
   Color = clBtnFace
   Font.Charset = DEFAULT_CHARSET
@@ -183,5 +183,40 @@ object ControlsForm: TForm
     MinValue = 0
     TabOrder = 11
     Value = 36
+  end
+  object Fruit: TListBox
+    Left = 12
+    Top = 432
+    Width = 120
+    Height = 88
+    Hint = 'Fruit'
+    ItemIndex = 1
+    Items.Strings = (
+      'Apple'
+      'Pear'
+      'Plum')
+    TabOrder = 12
+  end
+  object Letter: TComboBox
+    Left = 148
+    Top = 432
+    Width = 124
+    Height = 22
+    Hint = 'Letter'
+    Style = csDropDownList
+    ItemIndex = 1
+    TabOrder = 13
+    Items.Strings = (
+      'Alpha'
+      'Beta')
+  end
+  object Ink: TColorBox
+    Left = 148
+    Top = 468
+    Width = 124
+    Height = 22
+    Hint = 'Ink'
+    Selected = clRed
+    TabOrder = 14
   end
 end
