@@ -10,10 +10,6 @@ which lvex-preview must open in its tool mode (tests/preview/PreviewTest.cpp run
   UnknownClasses.dfm controls the class library does not have (placeholders), unnamed objects,
                      child indexes, a collection, joined strings, unbound events, designer notes
   OtherDesigner.lfm        another designer's file: its version property and layout properties
-
-and, in pending/ (read by no test until the class library has every class it uses; then it moves
-to layouts/: change its folder in gallery() below, and run the script again):
-
   Gallery.dfm        an ordinary program's form with every standard control, dialog and action
 
 Run it again after changing it: python3 tests/preview/make_layouts.py
@@ -26,7 +22,6 @@ import struct
 from PIL import Image, ImageDraw
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layouts")
-PENDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pending")
 
 
 def hex_lines(data, indent):
@@ -380,7 +375,7 @@ def gallery():
     object SaveToolButton: TToolButton
       Left = 23
       Top = 2
-      Hint = 'Save the fruit list'
+      Hint = 'Save the list to its file'
       Caption = 'Save'
       ImageIndex = 1
       OnClick = SaveActionExecute
@@ -917,7 +912,7 @@ def gallery():
   end
 end
 """
-    write("Gallery.dfm", text, PENDING)
+    write("Gallery.dfm", text)
 
 
 def main():

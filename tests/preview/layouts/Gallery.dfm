@@ -47,7 +47,7 @@ object GalleryForm: TGalleryForm
     object SaveToolButton: TToolButton
       Left = 23
       Top = 2
-      Hint = 'Save the fruit list'
+      Hint = 'Save the list to its file'
       Caption = 'Save'
       ImageIndex = 1
       OnClick = SaveActionExecute
