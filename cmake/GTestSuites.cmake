@@ -2,12 +2,14 @@
 #
 # A process per test case costs its start-up and exit every time (the toolkit, and in the
 # sanitizer build the leak check at exit), which was most of the suite's time; a process per suite
-# keeps a failure local to its suite and lets CTest still spread the suites over the cores. Each
-# suite writes its cases' results to <build>/gtest-results/<target>/<Suite>.xml, from which
-# tools/test_counts.py counts every case, as a test of its own, in the test command's totals.
+# keeps a failure local to its suite and lets CTest still spread the suites over the cores.
+# tools/test_counts.py counts every case, as a test of its own, in the test command's totals, from
+# the summary GoogleTest prints at the end of the suite's output. (A report file written at exit
+# was tried: in the sanitizer build it made the leak checker crash at exit, reading the thread
+# storage of a library loaded to write it.)
 #
 # The suites are listed when CTest starts (as gtest_discover_tests' PRE_TEST mode does), from the
-# executable's --gtest_list_tests, again only after the executable was rebuilt.
+# executable's --gtest_list_tests, again only after the executable (or this file) changed.
 #
 #   lvex_gtest_suites(target [TIMEOUT seconds] [ENVIRONMENT VAR=value...])
 
@@ -19,17 +21,16 @@ function(lvex_gtest_suites target)
     set(arg_TIMEOUT 600)
   endif()
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
-  set(results "${CMAKE_BINARY_DIR}/gtest-results/${target}")
   # What CTest includes: lists the suites when the executable is newer than the list, then reads
   # the list. The environment is joined with a character that no value here holds.
   string(JOIN "|" environment ${arg_ENVIRONMENT})
   file(GENERATE OUTPUT "${base}_suites_include.cmake" CONTENT
 "set(LVEX_SUITES_EXE [==[$<TARGET_FILE:${target}>]==])
 set(LVEX_SUITES_LIST [==[${base}_suites.cmake]==])
-if(NOT EXISTS \"\${LVEX_SUITES_LIST}\" OR \"\${LVEX_SUITES_EXE}\" IS_NEWER_THAN \"\${LVEX_SUITES_LIST}\")
+if(NOT EXISTS \"\${LVEX_SUITES_LIST}\" OR \"\${LVEX_SUITES_EXE}\" IS_NEWER_THAN \"\${LVEX_SUITES_LIST}\"
+   OR [==[${LVEX_GTEST_SUITES_SCRIPT}]==] IS_NEWER_THAN \"\${LVEX_SUITES_LIST}\")
   set(LVEX_SUITES_CMAKE [==[${CMAKE_COMMAND}]==])
   set(LVEX_SUITES_TARGET [==[${target}]==])
-  set(LVEX_SUITES_RESULTS [==[${results}]==])
   set(LVEX_SUITES_TIMEOUT [==[${arg_TIMEOUT}]==])
   set(LVEX_SUITES_ENVIRONMENT [==[${environment}]==])
   include([==[${LVEX_GTEST_SUITES_SCRIPT}]==])
@@ -56,10 +57,8 @@ function(lvex_write_gtest_suites)
   set(count 0)
   foreach(match IN LISTS suites)
     string(REGEX REPLACE "^\n(.*)\\.$" "\\1" suite "${match}")
-    string(REPLACE "/" "_" file "${suite}")
     string(APPEND content
-      "add_test([==[${suite}]==] [==[${LVEX_SUITES_EXE}]==] [==[--gtest_filter=${suite}.*]==]"
-      " [==[--gtest_output=xml:${LVEX_SUITES_RESULTS}/${file}.xml]==])\n"
+      "add_test([==[${suite}]==] [==[${LVEX_SUITES_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${suite}]==] PROPERTIES TIMEOUT ${LVEX_SUITES_TIMEOUT}"
       " ENVIRONMENT \"${environment}\" LABELS gtest)\n")
     math(EXPR count "${count} + 1")

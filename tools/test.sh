@@ -33,25 +33,44 @@ failed=0
 total_passed=0
 total_failed=0
 
+whole_output=(--test-output-size-passed 100000000 --test-output-size-failed 100000000)
+
 # Runs one flavour's tests and records their summary. Each test case counts (tools/test_counts.py):
 # CTest runs a suite's cases in one process, and its summary counts suites.
 run_tests() {
   local flavour=$1 log=build/$1/ctest.log junit=$PWD/build/$1/ctest-junit.xml rc summary counts
   echo
   echo "==== test: ${label[$flavour]}: tests in build/$flavour ===="
-  rm -rf "build/$flavour/gtest-results" "$junit"
+  rm -f "$junit"
   # Two more tests than cores: the display checks and the end-to-end run mostly wait for frames.
+  # The report keeps each test's whole output: the counts are read from it.
   ctest --test-dir "build/$flavour" --output-on-failure --no-tests=error -j"$(($(nproc) + 2))" \
-    --output-junit "$junit" 2>&1 | tee "$log"
+    --output-junit "$junit" "${whole_output[@]}" 2>&1 | tee "$log"
   rc=${PIPESTATUS[0]}
   summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
-  if [[ -f $junit ]] && counts=$(python3 tools/test_counts.py "build/$flavour" "$junit"); then
+  # The leak checker can crash at exit on a loaded machine ("Tracer caught signal"), giving no
+  # verdict on leaks either way: such a test is run once more, and that run's result counts.
+  local rerun=() again=$PWD/build/$1/ctest-junit-again.xml name pattern=""
+  rm -f "$again"
+  if [[ -f $junit ]]; then
+    mapfile -t rerun < <(python3 tools/test_counts.py --leak-check-crashed "$junit")
+  fi
+  if ((${#rerun[@]})); then
+    echo "test: the leak check crashed at exit in ${rerun[*]}: running them once more"
+    for name in "${rerun[@]}"; do
+      pattern+="${pattern:+|}$(printf '%s' "$name" | sed 's/[][\\.^$*+?(){}|]/\\&/g')"
+    done
+    ctest --test-dir "build/$flavour" --output-on-failure -R "^($pattern)\$" --output-junit "$again" \
+      "${whole_output[@]}" 2>&1 | tee -a "$log"
+  fi
+  if [[ -f $junit ]] && counts=$(python3 tools/test_counts.py "$junit" ${rerun[@]:+"$again"}); then
     echo "$counts" | sed -n '/^failed: /p'
     counts=$(echo "$counts" | head -n 1)
     if [[ $counts =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
       total_passed=$((total_passed + BASH_REMATCH[1]))
       total_failed=$((total_failed + BASH_REMATCH[2]))
-      ((BASH_REMATCH[2] == 0 || rc != 0)) || rc=1
+      # Every test is in the counts, a failed process included: they decide.
+      rc=$((BASH_REMATCH[2] > 0))
     fi
     summary="test cases: ${counts#counts: }"$'\n'"CTest: $summary"
   else

@@ -1,69 +1,99 @@
 #!/usr/bin/env python3
 """Counts one flavour's tests for the test command's totals, one for each test case.
 
-Reads CTest's JUnit report of the run and the GoogleTest reports its suites wrote
-(cmake/GTestSuites.cmake: one CTest test per suite, its cases' results in
-gtest-results/<target>/<Suite>.xml). Each case of a suite counts as a test; every other CTest
-test (the display checks, the end-to-end run, the suites run again at other scales) counts once.
-A suite whose process failed although none of its cases did (a crash, a leak reported at exit, a
-time-out) counts one failure more, so that it cannot pass unseen.
+Reads CTest's JUnit report of the run, which holds each test's output. A test whose output ends
+with GoogleTest's summary (a suite, cmake/GTestSuites.cmake, or a whole executable run again at
+another scale) counts each of its cases; every other CTest test (the display checks, the
+accessibility checks) counts once. A GoogleTest process that failed although none of its cases did
+(a crash after them, a leak reported at exit, a time-out) counts one failure more, and one with no
+summary (it died before the end) counts as one failure, so that neither can pass unseen.
 
-Usage: test_counts.py BUILD_DIR JUNIT_FILE
+A test run once more (see --leak-check-crashed) counts by its second run, given as AGAIN.
+
+Usage: test_counts.py JUNIT_FILE [AGAIN_JUNIT_FILE]
 Prints "counts: P passed, F failed, S skipped, in C CTest tests", then one line for each failure.
+Usage: test_counts.py --leak-check-crashed JUNIT_FILE
+Prints the names of the failed tests whose only fault is the leak checker's own crash at exit
+(no leak, sanitizer finding or failed case reported): they had no verdict on leaks either way.
 """
 
 import pathlib
+import re
 import sys
 import xml.etree.ElementTree as ET
 
+# What the leak checker prints when it crashes itself, and what any real finding prints.
+LEAK_CHECK_CRASHED = "LeakSanitizer has encountered a fatal error"
+FINDINGS = ("ERROR: LeakSanitizer: detected memory leaks", "ERROR: AddressSanitizer", "runtime error:",
+            "[  FAILED  ]")
 
-def case_outcomes(report: pathlib.Path):
-    """(passed, failed names, skipped) of one GoogleTest report."""
-    passed, failed, skipped = 0, [], 0
-    for case in ET.parse(report).getroot().iter("testcase"):
-        name = f"{case.get('classname')}.{case.get('name')}"
-        if case.find("failure") is not None or case.find("error") is not None:
-            failed.append(name)
-        elif case.get("result") == "skipped" or case.get("status") == "notrun":
-            skipped += 1
-        else:
-            passed += 1
-    return passed, failed, skipped
+# GoogleTest's closing summary: how many cases ran, then the failed and skipped ones by name.
+RAN = re.compile(r"^\[==========\] (\d+) tests? from \d+ test suites? ran\.", re.M)
+FAILED_CASE = re.compile(r"^\[  FAILED  \] (\S+\.\S+)", re.M)
+SKIPPED_CASE = re.compile(r"^\[  SKIPPED \] (\S+\.\S+)", re.M)
+
+
+def process_failed(test) -> bool:
+    return test.get("status") not in ("run", "disabled", "notrun") or test.find("failure") is not None
+
+
+def leak_check_crashed(junit: pathlib.Path):
+    """Names of the failed tests whose output shows the leak checker's crash and nothing else wrong."""
+    names = []
+    for test in ET.parse(junit).getroot().iter("testcase"):
+        if test.get("status") != "fail":
+            continue
+        out = test.findtext("system-out") or ""
+        if LEAK_CHECK_CRASHED in out and not any(f in out for f in FINDINGS):
+            names.append(test.get("name"))
+    return names
+
+
+def usage() -> int:
+    for line in __doc__.splitlines():
+        if line.startswith("Usage:"):
+            print(line, file=sys.stderr)
+    return 2
 
 
 def main() -> int:
-    if len(sys.argv) != 3:
-        print(next(line for line in __doc__.splitlines() if line.startswith("Usage:")), file=sys.stderr)
-        return 2
-    build = pathlib.Path(sys.argv[1])
-    junit = pathlib.Path(sys.argv[2])
-    reports = {}
-    for report in (build / "gtest-results").glob("*/*.xml"):
-        reports[report.stem] = report
+    if len(sys.argv) == 3 and sys.argv[1] == "--leak-check-crashed":
+        for name in leak_check_crashed(pathlib.Path(sys.argv[2])):
+            print(name)
+        return 0
+    if len(sys.argv) not in (2, 3):
+        return usage()
+    tests = {t.get("name"): t for t in ET.parse(sys.argv[1]).getroot().iter("testcase")}
+    # A test run again counts by its second run.
+    if len(sys.argv) == 3:
+        for test in ET.parse(sys.argv[2]).getroot().iter("testcase"):
+            tests[test.get("name")] = test
 
-    passed, failed, skipped, ctest_tests = 0, [], 0, 0
-    for test in ET.parse(junit).getroot().iter("testcase"):
-        ctest_tests += 1
-        name = test.get("name")
+    passed, failed, skipped = 0, [], 0
+    for name, test in tests.items():
         status = test.get("status")
-        process_failed = status not in ("run", "disabled", "notrun") or test.find("failure") is not None
         if status in ("disabled", "notrun") and test.find("failure") is None:
             skipped += 1
             continue
-        report = reports.get(name.replace("/", "_"))
-        if report is not None:
-            p, f, s = case_outcomes(report)
-            passed += p
-            skipped += s
-            failed += f
-            if process_failed and not f:
+        out = test.findtext("system-out") or ""
+        ran = RAN.search(out)
+        broken = process_failed(test)
+        if ran:
+            # The summary comes last: the case names after it are its lists.
+            summary = out[ran.start():]
+            cases_failed = sorted(set(FAILED_CASE.findall(summary)))
+            cases_skipped = len(set(SKIPPED_CASE.findall(summary)))
+            passed += int(ran.group(1)) - len(cases_failed) - cases_skipped
+            skipped += cases_skipped
+            failed += [f"{name}: {case}" for case in cases_failed]
+            if broken and not cases_failed:
                 failed.append(f"{name} (its process failed after its cases passed: see its output)")
-        elif process_failed:
+        elif broken:
             failed.append(name)
         else:
             passed += 1
 
-    print(f"counts: {passed} passed, {len(failed)} failed, {skipped} skipped, in {ctest_tests} CTest tests")
+    print(f"counts: {passed} passed, {len(failed)} failed, {skipped} skipped, in {len(tests)} CTest tests")
     for name in failed:
         print(f"failed: {name}")
     return 0
