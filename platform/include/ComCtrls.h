@@ -293,6 +293,10 @@ public:
     // An item's caption, image, selection or check changed, by the user or by code.
     TLVChangeEvent OnChange;
 
+    // The top-left corner inside the edge: the column headers of the report
+    // view lie in the client area, above the items.
+    TPoint ClientOrigin() const override;
+
 protected:
     TControlPeer* CreatePeer() override;
     void SyncPeer() override;

@@ -135,6 +135,22 @@ TEST_F(ListViewTest, AReportShowsItsColumnsCaptionsAndSubItems)
     EXPECT_EQ(tree->model()->headerData(3, Qt::Horizontal).toString(), "Date");
 }
 
+// The column headers lie in the client area, as the window system's list view has them: its
+// client origin is the headers' top-left corner, inside the edge, so an overlay laid on the
+// list view starts there and not one header lower.
+TEST_F(ListViewTest, TheClientAreaBeginsWithTheColumnHeaders)
+{
+    ShowReport();
+    auto* table = dynamic_cast<QTableView*>(ViewOf(list));
+    ASSERT_NE(table, nullptr);
+    const QPoint header = table->horizontalHeader()->mapToGlobal(QPoint(0, 0));
+    const TPoint origin = list->ClientOrigin();
+    EXPECT_EQ(origin.Y, header.y());
+    const TPoint outer = list->Parent()->ClientToScreen(TPoint{list->Left(), list->Top()});
+    EXPECT_EQ(origin.X - outer.X, table->frameWidth());
+    EXPECT_EQ(origin.Y - outer.Y, table->frameWidth());
+}
+
 TEST_F(ListViewTest, ClicksSelectAnItemAndReportTheOldOneFirst)
 {
     ShowReport();

@@ -11,6 +11,7 @@
 #include <ComCtrls.h>
 #include <ImgList.h>
 
+#include <QAbstractScrollArea>
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QListView>
@@ -1005,6 +1006,15 @@ TControlPeer* TListView::CreatePeer()
                      [view] { view->viewport()->update(); });
     // The client area lies inside the edge and beside the scroll bars.
     return new TControlPeer(this, view, view->viewport());
+}
+
+TPoint TListView::ClientOrigin() const
+{
+    auto* view = dynamic_cast<QAbstractScrollArea*>(WidgetOf(this));
+    if (!view)
+        return TWinControl::ClientOrigin();
+    const QPoint origin = view->mapToGlobal(view->contentsRect().topLeft());
+    return TPoint{origin.x(), origin.y()};
 }
 
 void TListView::SyncPeer()
