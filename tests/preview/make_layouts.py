@@ -11,6 +11,8 @@ which lvex-preview must open in its tool mode (tests/preview/PreviewTest.cpp run
                      child indexes, a collection, joined strings, unbound events, designer notes
   OtherDesigner.lfm        another designer's file: its version property and layout properties
   Gallery.dfm        an ordinary program's form with every standard control, dialog and action
+  CommonControls.dfm an ordinary program's form with every common control and grid: pages, tabs,
+                     list and tree views, track, progress and status bars, date picker, up-down
 
 Run it again after changing it: python3 tests/preview/make_layouts.py
 """
@@ -915,6 +917,273 @@ end
     write("Gallery.dfm", text)
 
 
+def common_controls():
+    """Every common control and grid on one form, as a program's designer writes it: a page
+    control whose sheets hold a report list view, a track bar, a tree view, a progress bar, a date
+    picker, an edit with its up-down and a draw grid; a tab control, a string grid, a tool bar with
+    its image list, and a status bar with its panels."""
+    images = binary("Bitmap", image_list_stream(), "    ")
+    text = f"""object CommonControlsForm: TCommonControlsForm
+  Left = 200
+  Top = 120
+  Caption = 'Common controls'
+  ClientHeight = 480
+  ClientWidth = 640
+  Color = clBtnFace
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'Tahoma'
+  Font.Style = []
+  OldCreateOrder = False
+  Position = poScreenCenter
+  ShowHint = True
+  PixelsPerInch = 96
+  TextHeight = 13
+  object ToolBar1: TToolBar
+    Left = 0
+    Top = 0
+    Width = 640
+    Height = 29
+    Align = alTop
+    ButtonWidth = 23
+    ButtonHeight = 22
+    Caption = 'ToolBar1'
+    Images = ImageList1
+    TabOrder = 0
+    object NewToolButton: TToolButton
+      Left = 0
+      Top = 0
+      Hint = 'New order'
+      Caption = 'New'
+      ImageIndex = 0
+    end
+    object OpenToolButton: TToolButton
+      Left = 23
+      Top = 0
+      Hint = 'Open orders'
+      Caption = 'Open'
+      ImageIndex = 1
+    end
+    object RefreshToolButton: TToolButton
+      Left = 46
+      Top = 0
+      Hint = 'Refresh'
+      Caption = 'Refresh'
+      ImageIndex = 2
+    end
+  end
+  object PageControl1: TPageControl
+    Left = 8
+    Top = 37
+    Width = 400
+    Height = 260
+    ActivePage = OrdersSheet
+    Images = ImageList1
+    TabOrder = 1
+    object OrdersSheet: TTabSheet
+      Caption = 'Orders'
+      ImageIndex = 0
+      object OrdersList: TListView
+        Left = 8
+        Top = 8
+        Width = 376
+        Height = 170
+        Columns = <
+          item
+            Caption = 'Order'
+            Width = 80
+          end
+          item
+            Caption = 'Customer'
+            Width = 160
+          end
+          item
+            Alignment = taRightJustify
+            Caption = 'Amount'
+            Width = 100
+          end>
+        GridLines = True
+        ReadOnly = True
+        RowSelect = True
+        SmallImages = ImageList1
+        TabOrder = 0
+        ViewStyle = vsReport
+      end
+      object ZoomTrackBar: TTrackBar
+        Left = 8
+        Top = 186
+        Width = 376
+        Height = 33
+        Max = 20
+        Position = 5
+        Frequency = 2
+        TickMarks = tmBottomRight
+        TickStyle = tsAuto
+        TabOrder = 1
+      end
+    end
+    object FoldersSheet: TTabSheet
+      Caption = 'Folders'
+      ImageIndex = 1
+      object FolderTree: TTreeView
+        Left = 8
+        Top = 8
+        Width = 376
+        Height = 170
+        Images = ImageList1
+        ShowLines = True
+        ShowRoot = True
+        ShowButtons = True
+        HideSelection = False
+        TabOrder = 0
+      end
+      object CopyProgressBar: TProgressBar
+        Left = 8
+        Top = 190
+        Width = 376
+        Height = 17
+        Max = 100
+        Position = 40
+        Step = 5
+        Smooth = True
+        TabOrder = 1
+      end
+    end
+    object ScheduleSheet: TTabSheet
+      Caption = 'Schedule'
+      ImageIndex = 2
+      object DueLabel: TLabel
+        Left = 8
+        Top = 12
+        Width = 24
+        Height = 13
+        Caption = '&Due:'
+        FocusControl = DuePicker
+      end
+      object DuePicker: TDateTimePicker
+        Left = 72
+        Top = 8
+        Width = 120
+        Height = 21
+        Date = 46375.000000000000000000
+        Time = 0.500000000000000000
+        Format = 'dd/MM/yyyy'
+        TabOrder = 0
+      end
+      object CopiesLabel: TLabel
+        Left = 8
+        Top = 40
+        Width = 37
+        Height = 13
+        Caption = '&Copies:'
+        FocusControl = CopiesEdit
+      end
+      object CopiesEdit: TEdit
+        Left = 72
+        Top = 36
+        Width = 49
+        Height = 21
+        NumbersOnly = True
+        TabOrder = 1
+        Text = '3'
+      end
+      object CopiesUpDown: TUpDown
+        Left = 121
+        Top = 36
+        Width = 16
+        Height = 21
+        Associate = CopiesEdit
+        Min = 1
+        Max = 99
+        Position = 3
+        TabOrder = 2
+      end
+      object WeekGrid: TDrawGrid
+        Left = 8
+        Top = 68
+        Width = 376
+        Height = 150
+        ColCount = 8
+        RowCount = 6
+        DefaultColWidth = 44
+        DefaultRowHeight = 22
+        FixedCols = 1
+        FixedRows = 1
+        Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect]
+        ScrollBars = ssNone
+        TabOrder = 3
+      end
+    end
+  end
+  object ViewTabControl: TTabControl
+    Left = 416
+    Top = 37
+    Width = 216
+    Height = 260
+    TabOrder = 2
+    Tabs.Strings = (
+      'Day'
+      'Week'
+      'Month')
+    TabIndex = 1
+    object NotesLabel: TLabel
+      Left = 12
+      Top = 36
+      Width = 180
+      Height = 13
+      Caption = 'The tabs share one client area.'
+    end
+  end
+  object TotalsGrid: TStringGrid
+    Left = 8
+    Top = 305
+    Width = 624
+    Height = 144
+    ColCount = 6
+    RowCount = 5
+    DefaultColWidth = 100
+    FixedColor = clBtnFace
+    Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goEditing]
+    TabOrder = 3
+    ColWidths = (
+      64
+      120
+      100
+      100
+      100
+      100)
+  end
+  object StatusBar1: TStatusBar
+    Left = 0
+    Top = 457
+    Width = 640
+    Height = 23
+    Panels = <
+      item
+        Text = 'Ready'
+        Width = 200
+      end
+      item
+        Alignment = taCenter
+        Text = '3 orders'
+        Width = 120
+      end
+      item
+        Bevel = pbRaised
+        Text = 'Offline'
+        Width = 50
+      end>
+  end
+  object ImageList1: TImageList
+    Left = 600
+    Top = 8
+{images}  end
+end
+"""
+    write("CommonControls.dfm", text)
+
+
 def main():
     os.makedirs(HERE, exist_ok=True)
     pictures()
@@ -925,6 +1194,7 @@ def main():
     unknown_classes()
     lazarus()
     gallery()
+    common_controls()
 
 
 if __name__ == "__main__":
