@@ -23,15 +23,9 @@
 
 namespace {
 
-void CheckIndex(int index, int count)
-{
-    if (index < 0 || index >= count)
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-}
-
-class NodeModel : public QAbstractItemModel {
+class NodeModel : public HeldModel<QAbstractItemModel> {
 public:
-    NodeModel(TTreeView* owner, QObject* parent) : QAbstractItemModel(parent), tree(owner) {}
+    NodeModel(TTreeView* owner, QObject* parent) : HeldModel(parent), tree(owner) {}
 
     static TTreeNode* NodeAt(const QModelIndex& index)
     {
@@ -114,41 +108,6 @@ public:
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-    // Between the two calls the views ask nothing of the model.
-    void Hold(bool hold)
-    {
-        if (hold == held)
-            return;
-        held = hold;
-        if (hold)
-            beginResetModel();
-        else
-            endResetModel();
-    }
-
-    void Reset()
-    {
-        if (held)
-            return;
-        beginResetModel();
-        endResetModel();
-    }
-
-    void BeginRows(bool insert, const QModelIndex& parent, int row)
-    {
-        if (insert)
-            beginInsertRows(parent, row, row);
-        else
-            beginRemoveRows(parent, row, row);
-    }
-    void EndRows(bool insert)
-    {
-        if (insert)
-            endInsertRows();
-        else
-            endRemoveRows();
-    }
-
     void NodeChanged(const TTreeNode* node)
     {
         QModelIndex i = IndexOf(node);
@@ -159,7 +118,6 @@ public:
 
 private:
     TTreeView* tree;
-    bool held = false;
 };
 
 bool NodeModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -188,13 +146,7 @@ public:
         MakeItemTextReadable(o);
         QStyledItemDelegate::paint(p, o, index);
         if (host->hasFocus() && index == host->currentIndex()) {
-            p->save();
-            const QPalette::ColorGroup group = host->isEnabled() ? QPalette::Active : QPalette::Disabled;
-            QPen dots(o.palette.color(group, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-            dots.setStyle(Qt::DotLine);
-            dots.setCosmetic(true);
-            p->setPen(dots);
-            p->setBrush(Qt::NoBrush);
+            BeginFocusFrame(p, o, host);
             p->drawRect(QRectF(o.rect).adjusted(0.5, 0.5, -0.5, -0.5));
             p->restore();
         }
