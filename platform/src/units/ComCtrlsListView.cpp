@@ -975,19 +975,13 @@ void TListView::SyncPeer()
 void TListView::FontChanged()
 {
     TWinControl::FontChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Text, ToQColor(Font()->Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::Text, Font()->Color());
 }
 
 void TListView::ColorChanged()
 {
     TWinControl::ColorChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Base, ToQColor(Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::Base, Color());
 }

@@ -790,20 +790,15 @@ void TDrawGrid::SyncPeer()
 void TDrawGrid::FontChanged()
 {
     TWinControl::FontChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Text, ToQColor(Font()->Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::Text, Font()->Color());
 }
 
 void TDrawGrid::ColorChanged()
 {
     TWinControl::ColorChanged();
     if (GridWidget* w = GridOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Base, ToQColor(Color()));
-        w->setPalette(palette);
+        SetPaletteColour(w, QPalette::Base, Color());
         w->UpdateAll();
     }
 }

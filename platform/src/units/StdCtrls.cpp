@@ -295,21 +295,15 @@ void TMemo::SyncPeer()
 void TMemo::FontChanged()
 {
     TWinControl::FontChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Text, ToQColor(Font()->Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::Text, Font()->Color());
 }
 
 void TMemo::ColorChanged()
 {
     TWinControl::ColorChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Base, ToQColor(Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::Base, Color());
 }
 
 // ---- TScrollBar -------------------------------------------------------------
