@@ -5,6 +5,7 @@
 
 #include "ComCtrlsPrivate.h"
 #include "GraphicsPrivate.h"
+#include "ImageLink.h"
 #include "Peer.h"
 #include "Property.h"
 
@@ -514,18 +515,8 @@ TTreeView::~TTreeView()
 
 void TTreeView::SetImages(TImageList* value)
 {
-    if (value == FImages)
-        return;
-    if (FImages) {
-        FImages->UnRegisterChanges(FImageChangeLink.get());
-        RemoveFreeNotification(FImages);
-    }
-    FImages = value;
-    if (FImages) {
-        FImages->RegisterChanges(FImageChangeLink.get());
-        FreeNotification(FImages);
-    }
-    ImageListChange(nullptr);
+    if (LinkImages(this, FImageChangeLink.get(), FImages, value))
+        ImageListChange(nullptr);
 }
 
 void TTreeView::Notification(TComponent* component, TOperation operation)
