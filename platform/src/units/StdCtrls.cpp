@@ -607,11 +607,8 @@ void TStaticText::SyncPeer()
 void TStaticText::FontChanged()
 {
     TWinControl::FontChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::WindowText, ToQColor(Font()->Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::WindowText, Font()->Color());
     AdjustSize();
 }
 

@@ -235,11 +235,8 @@ void TCustomLabel::FontChanged()
 {
     TGraphicControl::FontChanged();
     // The text is drawn in the font's colour, as the program asked.
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::WindowText, ToQColor(Font()->Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::WindowText, Font()->Color());
     AdjustBounds();
 }
 
