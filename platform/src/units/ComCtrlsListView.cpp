@@ -4,6 +4,7 @@
 
 #include "Accessibility.h"
 #include "ComCtrlsPrivate.h"
+#include "FocusFramedView.h"
 #include "GraphicsPrivate.h"
 #include "Peer.h"
 #include "Property.h"
@@ -223,7 +224,7 @@ private:
 
 // A report is a table of rows: the keys move between rows, never between
 // the cells of a row, and Tab leaves for the next control.
-class ReportWidget : public ScrollAreaCarrier<QTableView> {
+class ReportWidget : public FocusFramedView<QTableView> {
 public:
     ReportWidget()
     {
@@ -273,33 +274,11 @@ protected:
         }
         }
     }
-    void focusInEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QTableView>::focusInEvent(e);
-        viewport()->update();
-    }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QTableView>::focusOutEvent(e);
-        viewport()->update();
-    }
 };
 
-class IconWidget : public ScrollAreaCarrier<QListView> {
+class IconWidget : public FocusFramedView<QListView> {
 public:
     IconWidget() { setUniformItemSizes(false); }
-
-protected:
-    void focusInEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QListView>::focusInEvent(e);
-        viewport()->update();
-    }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QListView>::focusOutEvent(e);
-        viewport()->update();
-    }
 };
 
 QAbstractItemView* ViewOf(const TListView* list) { return dynamic_cast<QAbstractItemView*>(WidgetOf(list)); }

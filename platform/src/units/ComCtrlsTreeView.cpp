@@ -4,6 +4,7 @@
 // back before anything is drawn.
 
 #include "ComCtrlsPrivate.h"
+#include "FocusFramedView.h"
 #include "GraphicsPrivate.h"
 #include "ImageLink.h"
 #include "Peer.h"
@@ -158,7 +159,7 @@ private:
     QTreeView* host;
 };
 
-class TreeWidget : public ScrollAreaCarrier<QTreeView> {
+class TreeWidget : public FocusFramedView<QTreeView> {
 public:
     explicit TreeWidget(TTreeView* owner) : tree(owner)
     {
@@ -223,16 +224,6 @@ protected:
             return;
         }
         ScrollAreaCarrier<QTreeView>::mousePressEvent(e);
-    }
-    void focusInEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QTreeView>::focusInEvent(e);
-        viewport()->update();
-    }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QTreeView>::focusOutEvent(e);
-        viewport()->update();
     }
 
 private:
