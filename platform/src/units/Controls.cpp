@@ -845,13 +845,7 @@ void TControl::MouseMessage(const TMessage& message, bool alt, bool fromToolkit)
 
 void TControl::SetPopupMenu(TPopupMenu* menu)
 {
-    if (menu == FPopupMenu)
-        return;
-    if (FPopupMenu)
-        RemoveFreeNotification(FPopupMenu);
-    FPopupMenu = menu;
-    if (menu)
-        FreeNotification(menu);
+    StoreReference(this, FPopupMenu, menu);
 }
 
 void TControl::Notification(TComponent* component, TOperation operation)

@@ -1,6 +1,7 @@
 #include "FollowingActionLink.h"
 #include "MenusPrivate.h"
 #include "Peer.h"
+#include "Property.h"
 
 #include <ActnList.h>
 #include <Menus.h>
@@ -476,13 +477,7 @@ TPopupMenu::~TPopupMenu()
 
 void TPopupMenu::SetPopupComponent(TComponent* component)
 {
-    if (component == FPopupComponent)
-        return;
-    if (FPopupComponent)
-        RemoveFreeNotification(FPopupComponent);
-    FPopupComponent = component;
-    if (component)
-        FreeNotification(component);
+    StoreReference(this, FPopupComponent, component);
 }
 
 void TPopupMenu::Notification(TComponent* component, TOperation operation)

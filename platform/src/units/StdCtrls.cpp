@@ -562,14 +562,9 @@ void TStaticText::SetBorderStyle(TStaticBorderStyle value)
 
 void TStaticText::SetFocusControl(TWinControl* control)
 {
-    if (control == FFocusControl)
-        return;
     TWinControl* previous = FFocusControl;
-    if (previous)
-        RemoveFreeNotification(previous);
-    FFocusControl = control;
-    if (control)
-        FreeNotification(control);
+    if (!StoreReference(this, FFocusControl, control))
+        return;
     UpdateAccessibleName(previous);
     UpdateAccessibleName(control);
 }

@@ -133,14 +133,9 @@ void TCustomLabel::SetShowAccelChar(bool value)
 
 void TCustomLabel::SetFocusControl(TWinControl* control)
 {
-    if (control == FFocusControl)
-        return;
     TWinControl* previous = FFocusControl;
-    if (previous)
-        RemoveFreeNotification(previous);
-    FFocusControl = control;
-    if (control)
-        FreeNotification(control);
+    if (!StoreReference(this, FFocusControl, control))
+        return;
     ApplyAccelerator();
     UpdateAccessibleName(previous);
     UpdateAccessibleName(control);
