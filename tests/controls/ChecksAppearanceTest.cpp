@@ -87,11 +87,29 @@ const LookCase kLooks[] = {
     {"GreyFaceOnALightDesktop", false, clBtnFace, clWindowText},
 };
 
-class ChecksLook : public FormTest, public ::testing::WithParamInterface<LookCase> {
+// A form the controls are placed on.
+class ChecksForm : public FormTest {
+protected:
+    // A control owned by the form, in parent (the form if null), with its
+    // bounds and (if any) caption.
+    template <class Control>
+    Control* Place(int left, int top, int width, int height, const std::string& caption = {},
+                   TWinControl* parent = nullptr)
+    {
+        auto* control = new Control(form.get());
+        control->SetParent(parent ? parent : form.get());
+        control->SetBounds(left, top, width, height);
+        if (!caption.empty())
+            control->SetCaption(caption);
+        return control;
+    }
+};
+
+class ChecksLook : public ChecksForm, public ::testing::WithParamInterface<LookCase> {
 protected:
     void SetUp() override
     {
-        FormTest::SetUp();
+        ChecksForm::SetUp();
         FSaved = QApplication::palette();
         QApplication::setPalette(GetParam().darkDesktop ? DarkDesktopPalette() : QApplication::style()->standardPalette());
     }
@@ -99,7 +117,7 @@ protected:
     {
         form.reset();
         QApplication::setPalette(FSaved);
-        FormTest::TearDown();
+        ChecksForm::TearDown();
     }
 
 private:
@@ -113,20 +131,11 @@ TEST_P(ChecksLook, CaptionsAndMarksReadAtEveryRatio)
     const LookCase& c = GetParam();
     form->SetColor(c.face);
     form->Font()->SetColor(c.font);
-    auto* box = new TCheckBox(form.get());
-    box->SetParent(form.get());
-    box->SetBounds(10, 10, 160, 24);
-    box->SetCaption("MWMW &check");
+    auto* box = Place<TCheckBox>(10, 10, 160, 24, "MWMW &check");
     box->SetChecked(true);
-    auto* radio = new TRadioButton(form.get());
-    radio->SetParent(form.get());
-    radio->SetBounds(10, 40, 160, 24);
-    radio->SetCaption("MWMW &radio");
+    auto* radio = Place<TRadioButton>(10, 40, 160, 24, "MWMW &radio");
     radio->SetChecked(true);
-    auto* group = new TGroupBox(form.get());
-    group->SetParent(form.get());
-    group->SetBounds(10, 80, 200, 80);
-    group->SetCaption("MWMW &group");
+    auto* group = Place<TGroupBox>(10, 80, 200, 80, "MWMW &group");
     ASSERT_TRUE(ShowActive());
     const QColor face = Rgb(c.face);
 
@@ -164,24 +173,15 @@ INSTANTIATE_TEST_SUITE_P(Looks, ChecksLook, ::testing::ValuesIn(kLooks),
 
 namespace {
 
-class ChecksDrawing : public FormTest {};
+class ChecksDrawing : public ChecksForm {};
 
 } // namespace
 
 TEST_F(ChecksDrawing, EachIsDrawnAtTheDeviceResolutionAndShowsItsState)
 {
-    auto* box = new TCheckBox(form.get());
-    box->SetParent(form.get());
-    box->SetBounds(10, 10, 160, 24);
-    box->SetCaption("Check");
-    auto* radio = new TRadioButton(form.get());
-    radio->SetParent(form.get());
-    radio->SetBounds(10, 40, 160, 24);
-    radio->SetCaption("Radio");
-    auto* group = new TGroupBox(form.get());
-    group->SetParent(form.get());
-    group->SetBounds(10, 80, 200, 80);
-    group->SetCaption("Group");
+    auto* box = Place<TCheckBox>(10, 10, 160, 24, "Check");
+    auto* radio = Place<TRadioButton>(10, 40, 160, 24, "Radio");
+    auto* group = Place<TGroupBox>(10, 80, 200, 80, "Group");
     ASSERT_TRUE(ShowActive());
     const QColor face = Rgb(clBtnFace);
 
@@ -211,17 +211,9 @@ TEST_F(ChecksDrawing, EachIsDrawnAtTheDeviceResolutionAndShowsItsState)
 
 TEST_F(ChecksDrawing, TheFocusShowsHoweverItCame)
 {
-    auto* memo = new TMemo(form.get());
-    memo->SetParent(form.get());
-    memo->SetBounds(200, 10, 100, 40);
-    auto* box = new TCheckBox(form.get());
-    box->SetParent(form.get());
-    box->SetBounds(10, 10, 160, 24);
-    box->SetCaption("Check");
-    auto* radio = new TRadioButton(form.get());
-    radio->SetParent(form.get());
-    radio->SetBounds(10, 40, 160, 24);
-    radio->SetCaption("Radio");
+    auto* memo = Place<TMemo>(200, 10, 100, 40);
+    auto* box = Place<TCheckBox>(10, 10, 160, 24, "Check");
+    auto* radio = Place<TRadioButton>(10, 40, 160, 24, "Radio");
     radio->SetChecked(true);
     ASSERT_TRUE(ShowActive());
     const QColor face = Rgb(clBtnFace);
@@ -255,43 +247,22 @@ QAccessibleInterface* AccessibleOf(const TControl* control)
     return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
 }
 
-class ChecksAccessible : public FormTest {};
+class ChecksAccessible : public ChecksForm {};
 
 } // namespace
 
 TEST_F(ChecksAccessible, EachHasItsRoleNameStateAndAction)
 {
-    auto* box = new TCheckBox(form.get());
-    box->SetParent(form.get());
-    box->SetBounds(10, 10, 160, 24);
-    box->SetCaption("&Bold && bright");
-    auto* group = new TGroupBox(form.get());
-    group->SetParent(form.get());
-    group->SetBounds(10, 40, 200, 120);
-    group->SetCaption("&Size");
-    auto* radio = new TRadioButton(form.get());
-    radio->SetParent(group);
-    radio->SetBounds(10, 30, 120, 24);
-    radio->SetCaption("&Large");
-    auto* other = new TRadioButton(form.get());
-    other->SetParent(group);
-    other->SetBounds(10, 60, 120, 24);
-    other->SetCaption("Small");
+    auto* box = Place<TCheckBox>(10, 10, 160, 24, "&Bold && bright");
+    auto* group = Place<TGroupBox>(10, 40, 200, 120, "&Size");
+    auto* radio = Place<TRadioButton>(10, 30, 120, 24, "&Large", group);
+    auto* other = Place<TRadioButton>(10, 60, 120, 24, "Small", group);
     other->SetChecked(true);
-    auto* radios = new TRadioGroup(form.get());
-    radios->SetParent(form.get());
-    radios->SetBounds(220, 40, 200, 120);
-    radios->SetCaption("Colour");
+    auto* radios = Place<TRadioGroup>(220, 40, 200, 120, "Colour");
     radios->Items()->Add("Red");
-    auto* bevel = new TBevel(form.get());
-    bevel->SetParent(form.get());
-    bevel->SetBounds(10, 300, 50, 50);
-    auto* shape = new TShape(form.get());
-    shape->SetParent(form.get());
-    shape->SetBounds(70, 300, 50, 50);
-    auto* paintBox = new TPaintBox(form.get());
-    paintBox->SetParent(form.get());
-    paintBox->SetBounds(130, 300, 50, 50);
+    auto* bevel = Place<TBevel>(10, 300, 50, 50);
+    auto* shape = Place<TShape>(70, 300, 50, 50);
+    auto* paintBox = Place<TPaintBox>(130, 300, 50, 50);
     EventCounter boxClicks, radioClicks;
     box->OnClick = boxClicks.Handler();
     radio->OnClick = radioClicks.Handler();

@@ -4,8 +4,8 @@
 // with clicks and scrolling; text drawn on the canvas reads under light and
 // dark desktop palettes, at device pixel ratios 1 to 2.
 
-#include "DesktopPalettes.h"
 #include "StdCtrlsTesting.h"
+#include "ViewsTesting.h"
 
 #include <Grids.h>
 
@@ -271,31 +271,7 @@ TEST_F(DrawGridTest, AssistiveTechnologyReadsATable)
     EXPECT_EQ(iface->tableInterface()->columnCount(), 8);
 }
 
-QImage RenderAt(QWidget* widget, qreal ratio)
-{
-    QImage image(QSize(int(std::ceil(widget->width() * ratio)), int(std::ceil(widget->height() * ratio))),
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::magenta);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-class DrawGridPalette : public DrawGridTest, public ::testing::WithParamInterface<bool> {
-protected:
-    void SetUp() override
-    {
-        DrawGridTest::SetUp();
-        saved = QApplication::palette();
-        QApplication::setPalette(GetParam() ? DarkDesktopPalette() : QApplication::style()->standardPalette());
-    }
-    void TearDown() override
-    {
-        QApplication::setPalette(saved);
-        DrawGridTest::TearDown();
-    }
-    QPalette saved;
-};
+using DrawGridPalette = OnDesktopPalette<DrawGridTest>;
 
 TEST_P(DrawGridPalette, CanvasTextReadsAndFillsAreExactAtEveryRatio)
 {
@@ -324,7 +300,6 @@ TEST_P(DrawGridPalette, CanvasTextReadsAndFillsAreExactAtEveryRatio)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, DrawGridPalette, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Dark" : "Light"; });
+INSTANTIATE_TEST_SUITE_P(Desktops, DrawGridPalette, ::testing::Values(false, true), DesktopName);
 
 } // namespace

@@ -4,8 +4,8 @@
 // reads, the focus frame, and text that reads under a dark desktop palette at
 // device pixel ratios 1 to 2.
 
-#include "DesktopPalettes.h"
 #include "StdCtrlsTesting.h"
+#include "ViewsTesting.h"
 
 #include <ComCtrls.h>
 #include <ImgList.h>
@@ -413,31 +413,6 @@ TEST_F(ListViewTest, AssistiveTechnologyReadsTheItems)
     EXPECT_FALSE(table->cellAt(2, 0)->state().selected);
 }
 
-// A picture of the widget at a device pixel ratio.
-QImage RenderAt(QWidget* widget, qreal ratio)
-{
-    QImage image(QSize(int(std::ceil(widget->width() * ratio)), int(std::ceil(widget->height() * ratio))),
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::magenta);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-// The best contrast against the colour at the area's left edge that any
-// pixel of the area (in the widget's units) has.
-double BestContrast(const QImage& image, const QRect& area)
-{
-    const qreal ratio = image.devicePixelRatio();
-    const QColor background = image.pixelColor(int((area.left() + 1) * ratio), int(area.center().y() * ratio));
-    double best = 1;
-    for (int y = int(area.top() * ratio); y < int((area.bottom() + 1) * ratio); ++y)
-        for (int x = int(area.left() * ratio); x < int((area.right() + 1) * ratio); ++x)
-            if (image.valid(x, y))
-                best = std::max(best, ContrastRatio(image.pixelColor(x, y), background));
-    return best;
-}
-
 // Different pixels between two pictures of one size.
 int Differences(const QImage& a, const QImage& b)
 {
@@ -446,15 +421,6 @@ int Differences(const QImage& a, const QImage& b)
         for (int x = 0; x < std::min(a.width(), b.width()); ++x)
             n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     return n;
-}
-
-// Colour changes along the top line of an area: a dotted frame makes many.
-int ChangesAlongTop(const QImage& image, const QRect& area)
-{
-    int changes = 0;
-    for (int x = area.left() + 1; x <= area.right(); ++x)
-        changes += image.pixel(x, area.top()) != image.pixel(x - 1, area.top()) ? 1 : 0;
-    return changes;
 }
 
 int ChangesAlongLeft(const QImage& image, const QRect& area)
@@ -507,21 +473,7 @@ TEST_F(ListViewTest, TheFocusedItemHasAFrameOnlyWhileTheListHasTheFocus)
     EXPECT_EQ(highlighted(RenderAt(v, 1), sub), 0);
 }
 
-class ListViewPalette : public ListViewTest, public ::testing::WithParamInterface<bool> {
-protected:
-    void SetUp() override
-    {
-        ListViewTest::SetUp();
-        saved = QApplication::palette();
-        QApplication::setPalette(GetParam() ? DarkDesktopPalette() : QApplication::style()->standardPalette());
-    }
-    void TearDown() override
-    {
-        QApplication::setPalette(saved);
-        ListViewTest::TearDown();
-    }
-    QPalette saved;
-};
+using ListViewPalette = OnDesktopPalette<ListViewTest>;
 
 TEST_P(ListViewPalette, ItemsAndSelectionReadAtEveryRatio)
 {
@@ -551,7 +503,6 @@ TEST_P(ListViewPalette, ItemsAndSelectionReadAtEveryRatio)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ListViewPalette, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Dark" : "Light"; });
+INSTANTIATE_TEST_SUITE_P(Desktops, ListViewPalette, ::testing::Values(false, true), DesktopName);
 
 } // namespace

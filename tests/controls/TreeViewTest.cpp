@@ -4,8 +4,8 @@
 // reads, the focus frame, and text that reads under a dark desktop palette at
 // device pixel ratios 1 to 2.
 
-#include "DesktopPalettes.h"
 #include "StdCtrlsTesting.h"
+#include "ViewsTesting.h"
 
 #include <ComCtrls.h>
 
@@ -340,36 +340,6 @@ TEST_F(TreeViewTest, AssistiveTechnologyReadsNodesAsExpandable)
     EXPECT_TRUE(appleCell->state().selected);
 }
 
-QImage RenderAt(QWidget* widget, qreal ratio)
-{
-    QImage image(QSize(int(std::ceil(widget->width() * ratio)), int(std::ceil(widget->height() * ratio))),
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::magenta);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-double BestContrast(const QImage& image, const QRect& area)
-{
-    const qreal ratio = image.devicePixelRatio();
-    const QColor background = image.pixelColor(int((area.left() + 1) * ratio), int(area.center().y() * ratio));
-    double best = 1;
-    for (int y = int(area.top() * ratio); y < int((area.bottom() + 1) * ratio); ++y)
-        for (int x = int(area.left() * ratio); x < int((area.right() + 1) * ratio); ++x)
-            if (image.valid(x, y))
-                best = std::max(best, ContrastRatio(image.pixelColor(x, y), background));
-    return best;
-}
-
-int ChangesAlongTop(const QImage& image, const QRect& area)
-{
-    int changes = 0;
-    for (int x = area.left() + 1; x <= area.right(); ++x)
-        changes += image.pixel(x, area.top()) != image.pixel(x - 1, area.top()) ? 1 : 0;
-    return changes;
-}
-
 TEST_F(TreeViewTest, TheFocusedNodeHasAFrameOnlyWhileTheTreeHasTheFocus)
 {
     ShowTree();
@@ -433,21 +403,7 @@ TEST_F(TreeViewTest, ShowLinesDrawsTheLinesAndHideSelectionHidesItWithoutTheFocu
     EXPECT_GT(selectedPixels(), 20);
 }
 
-class TreeViewPalette : public TreeViewTest, public ::testing::WithParamInterface<bool> {
-protected:
-    void SetUp() override
-    {
-        TreeViewTest::SetUp();
-        saved = QApplication::palette();
-        QApplication::setPalette(GetParam() ? DarkDesktopPalette() : QApplication::style()->standardPalette());
-    }
-    void TearDown() override
-    {
-        QApplication::setPalette(saved);
-        TreeViewTest::TearDown();
-    }
-    QPalette saved;
-};
+using TreeViewPalette = OnDesktopPalette<TreeViewTest>;
 
 TEST_P(TreeViewPalette, NodesAndTheSelectionReadAtEveryRatio)
 {
@@ -472,7 +428,6 @@ TEST_P(TreeViewPalette, NodesAndTheSelectionReadAtEveryRatio)
     EXPECT_GE(BestContrast(RenderAt(v, 1.5), selected), 4.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, TreeViewPalette, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Dark" : "Light"; });
+INSTANTIATE_TEST_SUITE_P(Desktops, TreeViewPalette, ::testing::Values(false, true), DesktopName);
 
 } // namespace

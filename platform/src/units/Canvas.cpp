@@ -3,6 +3,7 @@
 #include "FontMatch.h"
 #include "GraphicsPrivate.h"
 #include "Peer.h"
+#include "Property.h"
 
 #include <Graphics.h>
 
@@ -23,18 +24,14 @@ void TBrush::Changed()
 
 void TBrush::SetColor(TColor value)
 {
-    if (value != FColor) {
-        FColor = value;
+    if (StoreProperty(FColor, value))
         Changed();
-    }
 }
 
 void TBrush::SetStyle(TBrushStyle value)
 {
-    if (value != FStyle) {
-        FStyle = value;
+    if (StoreProperty(FStyle, value))
         Changed();
-    }
 }
 
 void TBrush::Assign(const TPersistent* source)
@@ -58,26 +55,20 @@ void TPen::Changed()
 
 void TPen::SetColor(TColor value)
 {
-    if (value != FColor) {
-        FColor = value;
+    if (StoreProperty(FColor, value))
         Changed();
-    }
 }
 
 void TPen::SetWidth(int value)
 {
-    if (value != FWidth) {
-        FWidth = value;
+    if (StoreProperty(FWidth, value))
         Changed();
-    }
 }
 
 void TPen::SetStyle(TPenStyle value)
 {
-    if (value != FStyle) {
-        FStyle = value;
+    if (StoreProperty(FStyle, value))
         Changed();
-    }
 }
 
 void TPen::Assign(const TPersistent* source)

@@ -1,5 +1,6 @@
 #include "FontMatch.h"
 #include "GraphicsPrivate.h"
+#include "ImageLink.h"
 #include "Peer.h"
 
 #include <ComCtrls.h>
@@ -265,18 +266,8 @@ void TToolBar::SetButtonHeight(int value)
 
 void TToolBar::SetImages(TImageList* images)
 {
-    if (images == FImages)
-        return;
-    if (FImages) {
-        FImages->UnRegisterChanges(FImageChangeLink.get());
-        RemoveFreeNotification(FImages);
-    }
-    FImages = images;
-    if (FImages) {
-        FImages->RegisterChanges(FImageChangeLink.get());
-        FreeNotification(FImages);
-    }
-    UpdateButtons();
+    if (LinkImages(this, FImageChangeLink.get(), FImages, images))
+        UpdateButtons();
 }
 
 void TToolBar::SetShowCaptions(bool value)

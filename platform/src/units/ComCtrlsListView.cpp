@@ -4,6 +4,7 @@
 
 #include "Accessibility.h"
 #include "ComCtrlsPrivate.h"
+#include "FocusFramedView.h"
 #include "GraphicsPrivate.h"
 #include "Peer.h"
 #include "Property.h"
@@ -25,12 +26,6 @@
 #include <functional>
 
 namespace {
-
-void CheckIndex(int index, int count)
-{
-    if (index < 0 || index >= count)
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-}
 
 // The sub-items of an item: every change redraws the item's row.
 class SubItemStrings : public TStringList {
@@ -74,9 +69,9 @@ QPixmap ImagePixmap(const TImageList* list, int index)
     return image ? QPixmap::fromImage(ImageOf(*image)) : QPixmap();
 }
 
-class ListModel : public QAbstractTableModel {
+class ListModel : public HeldModel<QAbstractTableModel> {
 public:
-    ListModel(TListView* owner, QObject* parent) : QAbstractTableModel(parent), view(owner) {}
+    ListModel(TListView* owner, QObject* parent) : HeldModel(parent), view(owner) {}
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : view->Items()->Count(); }
     int columnCount(const QModelIndex& parent) const override
@@ -168,41 +163,6 @@ public:
         return false;
     }
 
-    // Between the two calls the views ask nothing of the model.
-    void Hold(bool hold)
-    {
-        if (hold == held)
-            return;
-        held = hold;
-        if (hold)
-            beginResetModel();
-        else
-            endResetModel();
-    }
-
-    void Reset()
-    {
-        if (held)
-            return;
-        beginResetModel();
-        endResetModel();
-    }
-
-    void BeginRows(bool insert, const QModelIndex& parent, int row)
-    {
-        if (insert)
-            beginInsertRows(parent, row, row);
-        else
-            beginRemoveRows(parent, row, row);
-    }
-    void EndRows(bool insert)
-    {
-        if (insert)
-            endInsertRows();
-        else
-            endRemoveRows();
-    }
-
     void RowChanged(int row)
     {
         emit dataChanged(index(row, 0), index(row, columnCount({}) - 1));
@@ -212,7 +172,6 @@ public:
 
 private:
     TListView* view;
-    bool held = false;
 };
 
 // Draws an item as the toolkit does, then what the class library adds: the
@@ -243,13 +202,7 @@ public:
         const QModelIndex current = host->currentIndex();
         const bool focusedItem = host->hasFocus() && current.isValid() && current.row() == index.row();
         if (focusedItem && (index.column() == 0 || (report && view->RowSelect()))) {
-            p->save();
-            const QPalette::ColorGroup group = host->isEnabled() ? QPalette::Active : QPalette::Disabled;
-            QPen dots(o.palette.color(group, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-            dots.setStyle(Qt::DotLine);
-            dots.setCosmetic(true);
-            p->setPen(dots);
-            p->setBrush(Qt::NoBrush);
+            BeginFocusFrame(p, o, host);
             const QRectF r = QRectF(o.rect).adjusted(0.5, 0.5, -0.5, -0.5);
             // A whole row has one frame: its cells draw their parts of it.
             const bool row = report && view->RowSelect();
@@ -272,7 +225,7 @@ private:
 
 // A report is a table of rows: the keys move between rows, never between
 // the cells of a row, and Tab leaves for the next control.
-class ReportWidget : public ScrollAreaCarrier<QTableView> {
+class ReportWidget : public FocusFramedView<QTableView> {
 public:
     ReportWidget()
     {
@@ -322,33 +275,11 @@ protected:
         }
         }
     }
-    void focusInEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QTableView>::focusInEvent(e);
-        viewport()->update();
-    }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QTableView>::focusOutEvent(e);
-        viewport()->update();
-    }
 };
 
-class IconWidget : public ScrollAreaCarrier<QListView> {
+class IconWidget : public FocusFramedView<QListView> {
 public:
     IconWidget() { setUniformItemSizes(false); }
-
-protected:
-    void focusInEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QListView>::focusInEvent(e);
-        viewport()->update();
-    }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QListView>::focusOutEvent(e);
-        viewport()->update();
-    }
 };
 
 QAbstractItemView* ViewOf(const TListView* list) { return dynamic_cast<QAbstractItemView*>(WidgetOf(list)); }
@@ -1033,19 +964,13 @@ void TListView::SyncPeer()
 void TListView::FontChanged()
 {
     TWinControl::FontChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Text, ToQColor(Font()->Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::Text, Font()->Color());
 }
 
 void TListView::ColorChanged()
 {
     TWinControl::ColorChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Base, ToQColor(Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::Base, Color());
 }

@@ -1,5 +1,6 @@
 #include "ComCtrlsTabs.h"
 #include "GraphicsPrivate.h"
+#include "ImageLink.h"
 #include "Peer.h"
 #include "Property.h"
 
@@ -552,18 +553,8 @@ void TPageControl::SetTabPosition(TTabPosition value)
 
 void TPageControl::SetImages(TImageList* images)
 {
-    if (images == FImages)
-        return;
-    if (FImages) {
-        FImages->UnRegisterChanges(FImageChangeLink.get());
-        RemoveFreeNotification(FImages);
-    }
-    FImages = images;
-    if (FImages) {
-        FImages->RegisterChanges(FImageChangeLink.get());
-        FreeNotification(FImages);
-    }
-    UpdateTabs();
+    if (LinkImages(this, FImageChangeLink.get(), FImages, images))
+        UpdateTabs();
 }
 
 TTabSheet* TPageControl::FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const

@@ -1,13 +1,27 @@
 #pragma once
 // What the list view and the tree view share: item text that reads on the
-// item's background whatever palette the desktop sets.
+// item's background whatever palette the desktop sets, the focus frame's
+// pen, and a model the control can hold still through BeginUpdate.
 
+#include <Classes.h>
+
+#include <QAbstractItemModel>
 #include <QColor>
+#include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QStyleOptionViewItem>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+inline void CheckIndex(int index, int count)
+{
+    if (index < 0 || index >= count)
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
 
 // How well one colour reads on another: 1 (the same luminance) to 21.
 inline double ColourContrast(const QColor& a, const QColor& b)
@@ -43,3 +57,61 @@ inline void MakeItemTextReadable(QStyleOptionViewItem& option)
                    ReadableOn(p.color(group, QPalette::HighlightedText), p.color(group, QPalette::Highlight)));
     }
 }
+
+// Saves the painter and sets it up for the dotted frame of the focused item,
+// in the colour of the item's text.
+inline void BeginFocusFrame(QPainter* p, const QStyleOptionViewItem& o, const QWidget* host)
+{
+    p->save();
+    const QPalette::ColorGroup group = host->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    QPen dots(o.palette.color(group, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    dots.setStyle(Qt::DotLine);
+    dots.setCosmetic(true);
+    p->setPen(dots);
+    p->setBrush(Qt::NoBrush);
+}
+
+// An item model whose rows the control announces one at a time, and which it
+// can hold: between Hold(true) and Hold(false) the views ask nothing of it.
+template <class Base>
+class HeldModel : public Base {
+public:
+    using Base::Base;
+
+    void Hold(bool hold)
+    {
+        if (hold == held)
+            return;
+        held = hold;
+        if (hold)
+            this->beginResetModel();
+        else
+            this->endResetModel();
+    }
+
+    void Reset()
+    {
+        if (held)
+            return;
+        this->beginResetModel();
+        this->endResetModel();
+    }
+
+    void BeginRows(bool insert, const QModelIndex& parent, int row)
+    {
+        if (insert)
+            this->beginInsertRows(parent, row, row);
+        else
+            this->beginRemoveRows(parent, row, row);
+    }
+    void EndRows(bool insert)
+    {
+        if (insert)
+            this->endInsertRows();
+        else
+            this->endRemoveRows();
+    }
+
+private:
+    bool held = false;
+};

@@ -4,7 +4,9 @@
 // back before anything is drawn.
 
 #include "ComCtrlsPrivate.h"
+#include "FocusFramedView.h"
 #include "GraphicsPrivate.h"
+#include "ImageLink.h"
 #include "Peer.h"
 #include "Property.h"
 
@@ -23,15 +25,9 @@
 
 namespace {
 
-void CheckIndex(int index, int count)
-{
-    if (index < 0 || index >= count)
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-}
-
-class NodeModel : public QAbstractItemModel {
+class NodeModel : public HeldModel<QAbstractItemModel> {
 public:
-    NodeModel(TTreeView* owner, QObject* parent) : QAbstractItemModel(parent), tree(owner) {}
+    NodeModel(TTreeView* owner, QObject* parent) : HeldModel(parent), tree(owner) {}
 
     static TTreeNode* NodeAt(const QModelIndex& index)
     {
@@ -114,41 +110,6 @@ public:
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-    // Between the two calls the views ask nothing of the model.
-    void Hold(bool hold)
-    {
-        if (hold == held)
-            return;
-        held = hold;
-        if (hold)
-            beginResetModel();
-        else
-            endResetModel();
-    }
-
-    void Reset()
-    {
-        if (held)
-            return;
-        beginResetModel();
-        endResetModel();
-    }
-
-    void BeginRows(bool insert, const QModelIndex& parent, int row)
-    {
-        if (insert)
-            beginInsertRows(parent, row, row);
-        else
-            beginRemoveRows(parent, row, row);
-    }
-    void EndRows(bool insert)
-    {
-        if (insert)
-            endInsertRows();
-        else
-            endRemoveRows();
-    }
-
     void NodeChanged(const TTreeNode* node)
     {
         QModelIndex i = IndexOf(node);
@@ -159,7 +120,6 @@ public:
 
 private:
     TTreeView* tree;
-    bool held = false;
 };
 
 bool NodeModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -188,13 +148,7 @@ public:
         MakeItemTextReadable(o);
         QStyledItemDelegate::paint(p, o, index);
         if (host->hasFocus() && index == host->currentIndex()) {
-            p->save();
-            const QPalette::ColorGroup group = host->isEnabled() ? QPalette::Active : QPalette::Disabled;
-            QPen dots(o.palette.color(group, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-            dots.setStyle(Qt::DotLine);
-            dots.setCosmetic(true);
-            p->setPen(dots);
-            p->setBrush(Qt::NoBrush);
+            BeginFocusFrame(p, o, host);
             p->drawRect(QRectF(o.rect).adjusted(0.5, 0.5, -0.5, -0.5));
             p->restore();
         }
@@ -205,7 +159,7 @@ private:
     QTreeView* host;
 };
 
-class TreeWidget : public ScrollAreaCarrier<QTreeView> {
+class TreeWidget : public FocusFramedView<QTreeView> {
 public:
     explicit TreeWidget(TTreeView* owner) : tree(owner)
     {
@@ -270,16 +224,6 @@ protected:
             return;
         }
         ScrollAreaCarrier<QTreeView>::mousePressEvent(e);
-    }
-    void focusInEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QTreeView>::focusInEvent(e);
-        viewport()->update();
-    }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QTreeView>::focusOutEvent(e);
-        viewport()->update();
     }
 
 private:
@@ -562,18 +506,8 @@ TTreeView::~TTreeView()
 
 void TTreeView::SetImages(TImageList* value)
 {
-    if (value == FImages)
-        return;
-    if (FImages) {
-        FImages->UnRegisterChanges(FImageChangeLink.get());
-        RemoveFreeNotification(FImages);
-    }
-    FImages = value;
-    if (FImages) {
-        FImages->RegisterChanges(FImageChangeLink.get());
-        FreeNotification(FImages);
-    }
-    ImageListChange(nullptr);
+    if (LinkImages(this, FImageChangeLink.get(), FImages, value))
+        ImageListChange(nullptr);
 }
 
 void TTreeView::Notification(TComponent* component, TOperation operation)
@@ -880,19 +814,13 @@ void TTreeView::SyncPeer()
 void TTreeView::FontChanged()
 {
     TWinControl::FontChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Text, ToQColor(Font()->Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::Text, Font()->Color());
 }
 
 void TTreeView::ColorChanged()
 {
     TWinControl::ColorChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Base, ToQColor(Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::Base, Color());
 }

@@ -1,4 +1,5 @@
 #include "Accessibility.h"
+#include "FollowingActionLink.h"
 #include "FontMatch.h"
 #include "GraphicsPrivate.h"
 #include "MenusPrivate.h"
@@ -844,13 +845,7 @@ void TControl::MouseMessage(const TMessage& message, bool alt, bool fromToolkit)
 
 void TControl::SetPopupMenu(TPopupMenu* menu)
 {
-    if (menu == FPopupMenu)
-        return;
-    if (FPopupMenu)
-        RemoveFreeNotification(FPopupMenu);
-    FPopupMenu = menu;
-    if (menu)
-        FreeNotification(menu);
+    StoreReference(this, FPopupMenu, menu);
 }
 
 void TControl::Notification(TComponent* component, TOperation operation)
@@ -862,41 +857,22 @@ void TControl::Notification(TComponent* component, TOperation operation)
 
 // ---- Action -------------------------------------------------------------------
 
-// Keeps a control with its action: a property of the action that changes
-// reaches the control while the control still shows the action's old value.
-class TControlActionLink final : public TActionLink {
+// A control's link follows, besides, the checked state the control shows
+// and the hint.
+class TControlActionLink final : public TFollowingActionLink<TControl> {
 public:
-    explicit TControlActionLink(TControl* client) : FClient(client) {}
+    using TFollowingActionLink::TFollowingActionLink;
 
-    void SetCaption(const std::string& value) override
-    {
-        if (auto* a = Custom(); a && FClient->Caption() == a->Caption())
-            FClient->SetCaption(value);
-    }
-    void SetEnabled(bool value) override
-    {
-        if (auto* a = Custom(); a && FClient->Enabled() == a->Enabled())
-            FClient->SetEnabled(value);
-    }
     void SetChecked(bool value) override
     {
         if (auto* a = Custom(); a && FClient->ActionChecked() == a->Checked())
             FClient->SetActionChecked(value);
-    }
-    void SetVisible(bool value) override
-    {
-        if (auto* a = Custom(); a && FClient->Visible() == a->Visible())
-            FClient->SetVisible(value);
     }
     void SetHint(const std::string& value) override
     {
         if (auto* a = Custom(); a && FClient->Hint() == a->Hint())
             FClient->SetHint(value);
     }
-
-private:
-    TCustomAction* Custom() const { return dynamic_cast<TCustomAction*>(Action()); }
-    TControl* FClient;
 };
 
 void TControl::SetAction(TBasicAction* action)

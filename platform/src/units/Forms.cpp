@@ -2,6 +2,7 @@
 #include "GraphicsPrivate.h"
 #include "MenusPrivate.h"
 #include "Peer.h"
+#include "Property.h"
 #include "ReadableText.h"
 #include "WindowServices.h"
 
@@ -485,14 +486,8 @@ void TForm::FocusFirstControl()
 
 void TForm::SetMenu(TMainMenu* menu)
 {
-    if (menu == FMenu)
-        return;
-    if (FMenu)
-        RemoveFreeNotification(FMenu);
-    FMenu = menu;
-    if (FMenu)
-        FreeNotification(FMenu);
-    UpdateMenuBar();
+    if (StoreReference(this, FMenu, menu))
+        UpdateMenuBar();
 }
 
 void TForm::UpdateMenuBar()

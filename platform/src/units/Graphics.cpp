@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
@@ -113,6 +114,13 @@ QColor ToQColor(TColor color)
 {
     TColor rgb = ColorToRGB(color);
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+void SetPaletteColour(QWidget* widget, QPalette::ColorRole role, TColor colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, ToQColor(colour));
+    widget->setPalette(palette);
 }
 
 TFont::TFont() = default;

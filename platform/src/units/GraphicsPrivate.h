@@ -5,6 +5,9 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPalette>
+
+class QWidget;
 
 struct TGraphicData {
     QImage image;
@@ -12,6 +15,8 @@ struct TGraphicData {
 
 inline const QImage& ImageOf(const TGraphic& graphic) { return graphic.Data().image; }
 QColor ToQColor(TColor color);
+// Sets one role of a widget's palette to a colour of the class library.
+void SetPaletteColour(QWidget* widget, QPalette::ColorRole role, TColor colour);
 
 // A form's window icon: every size of the icon's stream, else its picture.
 QIcon WindowIconOf(const TIcon& icon);

@@ -5,6 +5,7 @@
 // view's headers stay hidden).
 
 #include "ClientEdge.h"
+#include "FocusFramedView.h"
 #include "FontMatch.h"
 #include "CanvasPrivate.h"
 #include "GraphicsPrivate.h"
@@ -229,7 +230,7 @@ private:
     bool followsRows;
 };
 
-class GridWidget : public ScrollAreaCarrier<QTableView> {
+class GridWidget : public FocusFramedView<QTableView> {
 public:
     explicit GridWidget(TDrawGrid* owner) : grid(owner)
     {
@@ -349,18 +350,6 @@ protected:
         if (!next.isValid())
             return next;
         return model->index(std::max(next.row(), grid->FixedRows()), std::max(next.column(), grid->FixedCols()));
-    }
-
-    // The current cell loses or gains its focus frame.
-    void focusInEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QTableView>::focusInEvent(e);
-        viewport()->update();
-    }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        ScrollAreaCarrier<QTableView>::focusOutEvent(e);
-        viewport()->update();
     }
 };
 
@@ -790,20 +779,15 @@ void TDrawGrid::SyncPeer()
 void TDrawGrid::FontChanged()
 {
     TWinControl::FontChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Text, ToQColor(Font()->Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::Text, Font()->Color());
 }
 
 void TDrawGrid::ColorChanged()
 {
     TWinControl::ColorChanged();
     if (GridWidget* w = GridOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Base, ToQColor(Color()));
-        w->setPalette(palette);
+        SetPaletteColour(w, QPalette::Base, Color());
         w->UpdateAll();
     }
 }

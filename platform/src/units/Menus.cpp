@@ -1,5 +1,7 @@
+#include "FollowingActionLink.h"
 #include "MenusPrivate.h"
 #include "Peer.h"
+#include "Property.h"
 
 #include <ActnList.h>
 #include <Menus.h>
@@ -135,40 +137,21 @@ TShortCut ShortCut(Word key, TShiftState shift)
     return result;
 }
 
-// Keeps an item with its action, as a control's link does.
-class TMenuItemActionLink final : public TActionLink {
+// An item's link follows, besides, the checked state and the shortcut.
+class TMenuItemActionLink final : public TFollowingActionLink<TMenuItem> {
 public:
-    explicit TMenuItemActionLink(TMenuItem* client) : FClient(client) {}
+    using TFollowingActionLink::TFollowingActionLink;
 
-    void SetCaption(const std::string& value) override
-    {
-        if (auto* a = Custom(); a && FClient->Caption() == a->Caption())
-            FClient->SetCaption(value);
-    }
-    void SetEnabled(bool value) override
-    {
-        if (auto* a = Custom(); a && FClient->Enabled() == a->Enabled())
-            FClient->SetEnabled(value);
-    }
     void SetChecked(bool value) override
     {
         if (auto* a = Custom(); a && FClient->Checked() == a->Checked())
             FClient->SetChecked(value);
-    }
-    void SetVisible(bool value) override
-    {
-        if (auto* a = Custom(); a && FClient->Visible() == a->Visible())
-            FClient->SetVisible(value);
     }
     void SetShortCut(TShortCut value) override
     {
         if (auto* a = Custom(); a && FClient->ShortCut() == a->ShortCut())
             FClient->SetShortCut(value);
     }
-
-private:
-    TCustomAction* Custom() const { return dynamic_cast<TCustomAction*>(Action()); }
-    TMenuItem* FClient;
 };
 
 TBasicAction* TMenuItem::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
@@ -494,13 +477,7 @@ TPopupMenu::~TPopupMenu()
 
 void TPopupMenu::SetPopupComponent(TComponent* component)
 {
-    if (component == FPopupComponent)
-        return;
-    if (FPopupComponent)
-        RemoveFreeNotification(FPopupComponent);
-    FPopupComponent = component;
-    if (component)
-        FreeNotification(component);
+    StoreReference(this, FPopupComponent, component);
 }
 
 void TPopupMenu::Notification(TComponent* component, TOperation operation)

@@ -67,3 +67,19 @@ bool StoreProperty(T& field, const T& value)
     field = value;
     return true;
 }
+
+// Steps 1 and 2 for a property that refers to another component: the owner
+// hears when the component it refers to is freed, and no longer of the one it
+// referred to. True if the value changed.
+template <class T>
+bool StoreReference(TComponent* owner, T*& field, T* value)
+{
+    if (field == value)
+        return false;
+    if (field)
+        owner->RemoveFreeNotification(field);
+    field = value;
+    if (value)
+        owner->FreeNotification(value);
+    return true;
+}

@@ -295,21 +295,15 @@ void TMemo::SyncPeer()
 void TMemo::FontChanged()
 {
     TWinControl::FontChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Text, ToQColor(Font()->Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::Text, Font()->Color());
 }
 
 void TMemo::ColorChanged()
 {
     TWinControl::ColorChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Base, ToQColor(Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::Base, Color());
 }
 
 // ---- TScrollBar -------------------------------------------------------------
@@ -568,14 +562,9 @@ void TStaticText::SetBorderStyle(TStaticBorderStyle value)
 
 void TStaticText::SetFocusControl(TWinControl* control)
 {
-    if (control == FFocusControl)
-        return;
     TWinControl* previous = FFocusControl;
-    if (previous)
-        RemoveFreeNotification(previous);
-    FFocusControl = control;
-    if (control)
-        FreeNotification(control);
+    if (!StoreReference(this, FFocusControl, control))
+        return;
     UpdateAccessibleName(previous);
     UpdateAccessibleName(control);
 }
@@ -613,11 +602,8 @@ void TStaticText::SyncPeer()
 void TStaticText::FontChanged()
 {
     TWinControl::FontChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::WindowText, ToQColor(Font()->Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::WindowText, Font()->Color());
     AdjustSize();
 }
 

@@ -27,9 +27,7 @@ namespace {
 // palette (a dark one has a dark Base) and whatever the control's face.
 void ApplyTextColour(QWidget* widget, TColor fontColour)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, ToQColor(fontColour));
-    widget->setPalette(palette);
+    SetPaletteColour(widget, QPalette::WindowText, fontColour);
 }
 
 void ApplyIndicatorColours(QWidget* widget)
@@ -467,9 +465,7 @@ void TGroupBox::FontChanged()
     if (QWidget* w = WidgetOf(this)) {
         // The style draws the caption in Text, the frame's edges from Window.
         ApplyTextColour(w, Font()->Color());
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Text, ToQColor(Font()->Color()));
-        w->setPalette(palette);
+        SetPaletteColour(w, QPalette::Text, Font()->Color());
     }
 }
 

@@ -437,11 +437,8 @@ void TCustomEdit::SyncPeer()
 void TCustomEdit::FontChanged()
 {
     TWinControl::FontChanged();
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Text, ToQColor(Font()->Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::Text, Font()->Color());
 }
 
 void TCustomEdit::ColorChanged()

@@ -133,14 +133,9 @@ void TCustomLabel::SetShowAccelChar(bool value)
 
 void TCustomLabel::SetFocusControl(TWinControl* control)
 {
-    if (control == FFocusControl)
-        return;
     TWinControl* previous = FFocusControl;
-    if (previous)
-        RemoveFreeNotification(previous);
-    FFocusControl = control;
-    if (control)
-        FreeNotification(control);
+    if (!StoreReference(this, FFocusControl, control))
+        return;
     ApplyAccelerator();
     UpdateAccessibleName(previous);
     UpdateAccessibleName(control);
@@ -235,11 +230,8 @@ void TCustomLabel::FontChanged()
 {
     TGraphicControl::FontChanged();
     // The text is drawn in the font's colour, as the program asked.
-    if (QWidget* w = WidgetOf(this)) {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::WindowText, ToQColor(Font()->Color()));
-        w->setPalette(palette);
-    }
+    if (QWidget* w = WidgetOf(this))
+        SetPaletteColour(w, QPalette::WindowText, Font()->Color());
     AdjustBounds();
 }
 
