@@ -50,7 +50,7 @@ run_tests() {
   summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
   # The leak checker can crash at exit on a loaded machine ("Tracer caught signal"), giving no
   # verdict on leaks either way: such a test is run once more, and that run's result counts.
-  local rerun=() again=$PWD/build/$1/ctest-junit-again.xml name pattern=""
+  local rerun=() again=$PWD/build/$1/ctest-junit-again.xml name pattern="" all_counts notes
   rm -f "$again"
   if [[ -f $junit ]]; then
     mapfile -t rerun < <(python3 tools/test_counts.py --leak-check-crashed "$junit")
@@ -64,7 +64,8 @@ run_tests() {
       "${whole_output[@]}" 2>&1 | tee -a "$log"
   fi
   if [[ -f $junit ]] && counts=$(python3 tools/test_counts.py "$junit" ${rerun[@]:+"$again"}); then
-    echo "$counts" | sed -n '/^failed: /p'
+    all_counts=$counts
+    echo "$counts" | sed -n '/^\(failed\|note\): /p'
     counts=$(echo "$counts" | head -n 1)
     if [[ $counts =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
       total_passed=$((total_passed + BASH_REMATCH[1]))
@@ -73,6 +74,8 @@ run_tests() {
       rc=$((BASH_REMATCH[2] > 0))
     fi
     summary="test cases: ${counts#counts: }"$'\n'"CTest: $summary"
+    notes=$(echo "$all_counts" | sed -n '/^note: /p')
+    [[ -z $notes ]] || summary+=$'\n'$notes
   else
     # No report to count from: CTest's own summary, one failure at least.
     total_failed=$((total_failed + 1))

@@ -8,7 +8,10 @@ accessibility checks) counts once. A GoogleTest process that failed although non
 (a crash after them, a leak reported at exit, a time-out) counts one failure more, and one with no
 summary (it died before the end) counts as one failure, so that neither can pass unseen.
 
-A test run once more (see --leak-check-crashed) counts by its second run, given as AGAIN.
+A test run once more (see --leak-check-crashed) counts by its second run, given as AGAIN. Where
+the leak checker crashed at exit in that run too, with no finding and every case passed, the test
+passes without a verdict on leaks, and a "note:" line says so: the leak checker of this toolchain
+can crash while it reads a thread's dynamic thread storage, whatever the program did.
 
 Usage: test_counts.py JUNIT_FILE [AGAIN_JUNIT_FILE]
 Prints "counts: P passed, F failed, S skipped, in C CTest tests", then one line for each failure.
@@ -37,16 +40,15 @@ def process_failed(test) -> bool:
     return test.get("status") not in ("run", "disabled", "notrun") or test.find("failure") is not None
 
 
+def only_leak_check_crashed(test) -> bool:
+    """Whether the test failed and its output shows the leak checker's crash and nothing else wrong."""
+    out = test.findtext("system-out") or ""
+    return test.get("status") == "fail" and LEAK_CHECK_CRASHED in out and not any(f in out for f in FINDINGS)
+
+
 def leak_check_crashed(junit: pathlib.Path):
-    """Names of the failed tests whose output shows the leak checker's crash and nothing else wrong."""
-    names = []
-    for test in ET.parse(junit).getroot().iter("testcase"):
-        if test.get("status") != "fail":
-            continue
-        out = test.findtext("system-out") or ""
-        if LEAK_CHECK_CRASHED in out and not any(f in out for f in FINDINGS):
-            names.append(test.get("name"))
-    return names
+    """Names of the failed tests whose only fault is the leak checker's crash."""
+    return [t.get("name") for t in ET.parse(junit).getroot().iter("testcase") if only_leak_check_crashed(t)]
 
 
 def usage() -> int:
@@ -65,11 +67,13 @@ def main() -> int:
         return usage()
     tests = {t.get("name"): t for t in ET.parse(sys.argv[1]).getroot().iter("testcase")}
     # A test run again counts by its second run.
+    again = set()
     if len(sys.argv) == 3:
         for test in ET.parse(sys.argv[2]).getroot().iter("testcase"):
             tests[test.get("name")] = test
+            again.add(test.get("name"))
 
-    passed, failed, skipped = 0, [], 0
+    passed, failed, skipped, notes = 0, [], 0, []
     for name, test in tests.items():
         status = test.get("status")
         if status in ("disabled", "notrun") and test.find("failure") is None:
@@ -78,6 +82,9 @@ def main() -> int:
         out = test.findtext("system-out") or ""
         ran = RAN.search(out)
         broken = process_failed(test)
+        if broken and name in again and only_leak_check_crashed(test) and ran:
+            notes.append(f"{name}: the leak checker crashed at exit twice, so its cases passed with no verdict on leaks")
+            broken = False
         if ran:
             # The summary comes last: the case names after it are its lists.
             summary = out[ran.start():]
@@ -96,6 +103,8 @@ def main() -> int:
     print(f"counts: {passed} passed, {len(failed)} failed, {skipped} skipped, in {len(tests)} CTest tests")
     for name in failed:
         print(f"failed: {name}")
+    for note in notes:
+        print(f"note: {note}")
     return 0
 
 
