@@ -91,10 +91,28 @@ TModalBoxInfo Describe(const QMessageBox& box)
 // screen. The window manager's frame is only known once the window is
 // mapped, so the box is centred again whenever its frame or its size differs
 // from the ones it was last centred with; a box that the user moves keeps
-// its new place.
+// its new place. The frame can change with no event for the box (the window
+// manager tells its size after the box is placed), so for a short while
+// after it shows the box also looks again on a timer.
 class FrameCentring : public QObject {
 public:
-    explicit FrameCentring(QWidget* box) : QObject(box), FBox(box) { box->installEventFilter(this); }
+    explicit FrameCentring(QWidget* box) : QObject(box), FBox(box)
+    {
+        box->installEventFilter(this);
+        FLater.setInterval(kLookAgainMs);
+        QObject::connect(&FLater, &QTimer::timeout, this, [this] {
+            Centre();
+            if (++FLooks < kLooks)
+                return;
+            FLater.stop();
+            // The toolkit sends no move it believes the window has made already, and on a
+            // busy server a move can be lost between the window manager's own: the place is
+            // given once more, through a move the toolkit cannot take for one it made.
+            const QPoint at = FBox->pos();
+            FBox->move(at + QPoint(1, 0));
+            FBox->move(at);
+        });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -102,6 +120,10 @@ protected:
         if (watched == FBox) {
             switch (event->type()) {
             case QEvent::Show:
+                FLooks = 0;
+                FLater.start();
+                Centre();
+                break;
             case QEvent::Move:
             case QEvent::Resize:
             case QEvent::WindowActivate: Centre(); break;
@@ -130,9 +152,14 @@ private:
         FBox->move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
     }
 
+    static constexpr int kLookAgainMs = 50;
+    static constexpr int kLooks = 10;
+
     QWidget* FBox;
     QMargins FMargins{-1, -1, -1, -1};
     QSize FSize;
+    QTimer FLater;
+    int FLooks = 0;
 };
 
 void TellObserver(QMessageBox* box)
