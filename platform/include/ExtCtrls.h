@@ -143,6 +143,7 @@ public:
 
 protected:
     TControlPeer* CreatePeer() override;
+    bool ClicksOnMouseUp() const override { return true; }
 
 private:
     // Raises OnPaint, the canvas painting.

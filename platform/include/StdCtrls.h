@@ -266,7 +266,9 @@ protected:
     void FontChanged() override;
     void CaptionChanged() override;
     LONG DefaultExStyle() const override { return WS_EX_CONTROLPARENT; }
-    // Whether a click on the box raises OnClick.
+    // A click on the box itself (not on a control in it) raises OnClick,
+    // unless the class says otherwise.
+    bool ClicksOnMouseUp() const override { return FClickEvents; }
     bool FClickEvents = true;
 
 private:

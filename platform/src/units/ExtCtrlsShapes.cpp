@@ -7,7 +7,6 @@
 
 #include <ExtCtrls.h>
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,8 +19,6 @@ namespace {
 class PaintedWidget : public Carrier<QWidget> {
 public:
     std::function<void(QPainter&)> paint;
-    // A left click released over the control.
-    std::function<void()> onClick;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -32,23 +29,6 @@ protected:
         paint(painter);
     }
 
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (onClick && e->button() == Qt::LeftButton)
-            e->accept();
-        else
-            Carrier<QWidget>::mousePressEvent(e);
-    }
-
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (onClick && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
-            e->accept();
-            onClick();
-            return;
-        }
-        Carrier<QWidget>::mouseReleaseEvent(e);
-    }
 };
 
 // A one-pixel outline of the rectangle, as whole pixels.
@@ -214,6 +194,5 @@ TControlPeer* TPaintBox::CreatePeer()
         CanvasPaintScope scope(*FCanvas, p);
         Paint();
     };
-    widget->onClick = [this] { RaiseEvent(OnClick, this); };
     return new TControlPeer(this, widget);
 }

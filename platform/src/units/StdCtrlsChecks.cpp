@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
@@ -413,28 +412,7 @@ protected:
     }
 };
 
-class GroupBoxWidget : public Carrier<AcceleratedGroupBox> {
-public:
-    // A left click released over the box.
-    std::function<void()> onClick;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        Carrier<AcceleratedGroupBox>::mousePressEvent(e);
-        if (onClick && e->button() == Qt::LeftButton)
-            e->accept();
-    }
-
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        Carrier<AcceleratedGroupBox>::mouseReleaseEvent(e);
-        if (onClick && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
-            e->accept();
-            onClick();
-        }
-    }
-};
+using GroupBoxWidget = Carrier<AcceleratedGroupBox>;
 
 } // namespace
 
@@ -454,8 +432,6 @@ TControlPeer* TGroupBox::CreatePeer()
 {
     auto* box = new GroupBoxWidget();
     box->onAccelerator = [this] { RunGuarded([this] { SelectFirst(); }); };
-    if (FClickEvents)
-        box->onClick = [this] { RaiseEvent(OnClick, this); };
     return new TControlPeer(this, box);
 }
 
