@@ -16,12 +16,6 @@
 
 namespace {
 
-QAccessibleInterface* AccessibleOf(const TControl* control)
-{
-    QWidget* widget = control->Peer() ? control->Peer()->Widget() : nullptr;
-    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
-}
-
 std::string NameOf(const TControl* control)
 {
     QAccessibleInterface* iface = AccessibleOf(control);

@@ -187,7 +187,7 @@ TEST_F(AppTest, ProcessMessagesHandlesWhatIsWaiting)
     EXPECT_TRUE(ran);
 }
 
-struct Thrower {
+struct ThrowingHandler {
     std::string message;
     int clicks = 0;
     void Click(TObject*)
@@ -206,8 +206,8 @@ TEST_F(AppTest, AnExceptionInAnEventHandlerIsShownAndTheLoopGoesOn)
     bar->SetParent(form);
     auto* button = new TToolButton(form);
     button->SetParent(bar);
-    Thrower thrower{"Toolbar command failed", 0};
-    button->OnClick = TNotifyEvent::Bind<&Thrower::Click>(&thrower);
+    ThrowingHandler thrower{"Toolbar command failed", 0};
+    button->OnClick = TNotifyEvent::Bind<&ThrowingHandler::Click>(&thrower);
 
     ModalBoxRecorder recorder;
     std::vector<std::string> steps;
@@ -246,8 +246,8 @@ TEST_P(FailingShowEventTest, IsShownInTheErrorBoxAndTheLoopRunsUntilTheFormClose
     TForm* form = nullptr;
     Application->CreateForm(&form);
     form->SetBounds(100, 100, 300, 200);
-    Thrower thrower{std::string(GetParam().name) + " failed", 0};
-    form->*GetParam().event = TNotifyEvent::Bind<&Thrower::Click>(&thrower);
+    ThrowingHandler thrower{std::string(GetParam().name) + " failed", 0};
+    form->*GetParam().event = TNotifyEvent::Bind<&ThrowingHandler::Click>(&thrower);
 
     ModalBoxRecorder recorder;
     std::vector<std::string> steps;
@@ -280,8 +280,8 @@ TEST_F(AppTest, AFailingOnHideIsShownAndClosingTheMainFormStillEndsTheLoop)
     TForm* form = nullptr;
     Application->CreateForm(&form);
     form->SetBounds(100, 100, 300, 200);
-    Thrower thrower{"OnHide failed", 0};
-    form->OnHide = TNotifyEvent::Bind<&Thrower::Click>(&thrower);
+    ThrowingHandler thrower{"OnHide failed", 0};
+    form->OnHide = TNotifyEvent::Bind<&ThrowingHandler::Click>(&thrower);
     ModalBoxRecorder recorder;
     QTimer::singleShot(0, [&] { form->Close(); });
 
@@ -304,8 +304,8 @@ TEST_F(AppTest, AFailingOnChangeOfAKeyIsShownAndTheNextKeyStillMovesTheBar)
     bar->SetBounds(20, 20, 25, 200);
     bar->SetParams(10, 0, 255);
     bar->SetParent(form);
-    Thrower thrower{"OnChange failed", 0};
-    bar->OnChange = TNotifyEvent::Bind<&Thrower::Click>(&thrower);
+    ThrowingHandler thrower{"OnChange failed", 0};
+    bar->OnChange = TNotifyEvent::Bind<&ThrowingHandler::Click>(&thrower);
     ModalBoxRecorder recorder;
     std::vector<int> positions;
     QTimer::singleShot(0, [&] {

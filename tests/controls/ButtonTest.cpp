@@ -52,12 +52,6 @@ protected:
     };
 };
 
-QAccessibleInterface* AccessibleOf(const TControl* control)
-{
-    QWidget* widget = WidgetOf(control);
-    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
-}
-
 } // namespace
 
 TEST_F(ButtonTest, MouseSpaceEnterAcceleratorAndCodeEachClickOnce)

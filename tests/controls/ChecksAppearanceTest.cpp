@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr qreal kRatios[] = {1.0, 1.25, 1.5, 2.0};
+constexpr qreal kCheckRatios[] = {1.0, 1.25, 1.5, 2.0};
 
 // The highest contrast any pixel of the image's logical area has with the colour.
 double BestContrast(const QImage& image, const QRect& area, const QColor& against)
@@ -58,18 +58,6 @@ QRect GroupCaptionArea(const TGroupBox* box)
     option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
     option.textAlignment = group->alignment();
     return group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
-}
-
-// How many pixels differ between two images of one size.
-int Differences(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return n;
 }
 
 struct LookCase {
@@ -150,7 +138,7 @@ TEST_P(ChecksLook, CaptionsAndMarksReadAtEveryRatio)
         const QRect mark = ButtonArea(button, isBox ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator);
         const QRect text = ButtonArea(button, isBox ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents);
         ASSERT_FALSE(mark.isEmpty());
-        for (qreal ratio : kRatios) {
+        for (qreal ratio : kCheckRatios) {
             SCOPED_TRACE(ratio);
             const QImage image = RenderAt(button, ratio, face);
             // The mark on its white box, and the caption on the face.
@@ -160,7 +148,7 @@ TEST_P(ChecksLook, CaptionsAndMarksReadAtEveryRatio)
     }
     const QRect caption = GroupCaptionArea(group);
     ASSERT_FALSE(caption.isEmpty());
-    for (qreal ratio : kRatios) {
+    for (qreal ratio : kCheckRatios) {
         SCOPED_TRACE(ratio);
         EXPECT_GE(BestContrast(RenderAt(group, ratio, face), caption, face), 4.5);
     }
@@ -195,7 +183,7 @@ TEST_F(ChecksDrawing, EachIsDrawnAtTheDeviceResolutionAndShowsItsState)
                   20);
     }
     // The state shows at every ratio.
-    for (qreal ratio : kRatios) {
+    for (qreal ratio : kCheckRatios) {
         SCOPED_TRACE(ratio);
         box->SetChecked(false);
         radio->SetChecked(false);
@@ -240,12 +228,6 @@ TEST_F(ChecksDrawing, TheFocusShowsHoweverItCame)
 // ---- Assistive technology ------------------------------------------------------
 
 namespace {
-
-QAccessibleInterface* AccessibleOf(const TControl* control)
-{
-    QWidget* widget = WidgetOf(control);
-    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
-}
 
 class ChecksAccessible : public ChecksForm {};
 

@@ -32,12 +32,6 @@ inline void PressAccelerator(TForm* form, int key)
     ProcessEvents();
 }
 
-inline QColor Rgb(TColor colour)
-{
-    const TColor rgb = ColorToRGB(colour);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 // The control's widget (children included) drawn into an image at the
 // ratio, over a background of the colour given.
 inline QImage RenderAt(const TControl* control, qreal ratio, const QColor& background)

@@ -14,12 +14,6 @@
 
 namespace {
 
-QColor Rgb(TColor c)
-{
-    const TColor rgb = ColorToRGB(c);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 QComboBox* ComboWidgetOf(const TControl* control) { return dynamic_cast<QComboBox*>(WidgetOf(control)); }
 
 class ColorBoxTest : public FormTest {

@@ -25,7 +25,7 @@ namespace {
 QComboBox* ComboWidgetOf(const TComboBox* combo) { return dynamic_cast<QComboBox*>(WidgetOf(combo)); }
 
 // Writes down which events came, in order.
-struct EventLog {
+struct ComboEventLog {
     std::vector<std::string> seen;
     void Change(TObject*) { seen.push_back("change"); }
     void Select(TObject*) { seen.push_back("select"); }
@@ -49,10 +49,10 @@ protected:
         combo->SetBounds(20, 20, 160, 24);
         for (const char* item : {"Alpha", "Beta", "Gamma", "Delta"})
             combo->Items()->Add(item);
-        combo->OnChange = TNotifyEvent::Bind<&EventLog::Change>(&log);
-        combo->OnClick = TNotifyEvent::Bind<&EventLog::Click>(&log);
-        combo->OnDropDown = TNotifyEvent::Bind<&EventLog::DropDown>(&log);
-        combo->OnCloseUp = TNotifyEvent::Bind<&EventLog::CloseUp>(&log);
+        combo->OnChange = TNotifyEvent::Bind<&ComboEventLog::Change>(&log);
+        combo->OnClick = TNotifyEvent::Bind<&ComboEventLog::Click>(&log);
+        combo->OnDropDown = TNotifyEvent::Bind<&ComboEventLog::DropDown>(&log);
+        combo->OnCloseUp = TNotifyEvent::Bind<&ComboEventLog::CloseUp>(&log);
     }
 
     QWidget* Popup() const { return ComboWidgetOf(combo)->view()->window(); }
@@ -101,7 +101,7 @@ protected:
     }
 
     TComboBox* combo = nullptr;
-    EventLog log;
+    ComboEventLog log;
 };
 
 } // namespace
@@ -174,8 +174,8 @@ TEST_F(ComboBoxTest, APickOnlyBoxTakesTheTextOfAnItemOnly)
     EXPECT_EQ(combo->ItemIndex(), 2);
 
     // The arrows pick the next item as the user's choice.
-    EventLog picks;
-    combo->OnSelect = TNotifyEvent::Bind<&EventLog::Select>(&picks);
+    ComboEventLog picks;
+    combo->OnSelect = TNotifyEvent::Bind<&ComboEventLog::Select>(&picks);
     ASSERT_TRUE(FocusCombo());
     Key(Qt::Key_Down);
     EXPECT_EQ(combo->ItemIndex(), 3);

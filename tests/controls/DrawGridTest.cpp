@@ -22,12 +22,6 @@
 
 namespace {
 
-QColor Rgb(TColor color)
-{
-    TColor rgb = ColorToRGB(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 // Records every cell drawn, and paints the cells it is told to.
 struct CellPainter {
     struct Drawn {
@@ -220,7 +214,7 @@ TEST_F(DrawGridTest, ScrolledCellsLeaveTheViewAndTheFixedOnesStay)
     EXPECT_TRUE(painter.drawn[std::make_pair(1, 10)].state & gdFocused);
 }
 
-std::vector<std::string>* gCaught = nullptr;
+std::vector<std::string>* gCaughtDrawing = nullptr;
 
 // A handler that fails on one cell: the failure goes to the application's
 // error sink, and the other cells are still drawn.
@@ -240,12 +234,12 @@ TEST_F(DrawGridTest, AFailingHandlerReachesTheErrorSinkAndTheOtherCellsAreDrawn)
     FailingPainter failing;
     grid->OnDrawCell = TDrawCellEvent::Bind<&FailingPainter::Draw>(&failing);
     std::vector<std::string> caught;
-    gCaught = &caught;
+    gCaughtDrawing = &caught;
     SetExceptionSink([](std::exception_ptr e) {
         try {
             std::rethrow_exception(e);
         } catch (const std::exception& error) {
-            gCaught->push_back(error.what());
+            gCaughtDrawing->push_back(error.what());
         }
     });
     WidgetOf(grid)->repaint();
@@ -253,7 +247,7 @@ TEST_F(DrawGridTest, AFailingHandlerReachesTheErrorSinkAndTheOtherCellsAreDrawn)
         w->repaint();
     ProcessEvents();
     SetExceptionSink(nullptr);
-    gCaught = nullptr;
+    gCaughtDrawing = nullptr;
     ASSERT_FALSE(caught.empty());
     for (const std::string& what : caught)
         EXPECT_EQ(what, "no paint for (2, 2)");

@@ -15,12 +15,6 @@
 
 namespace {
 
-QColor Rgb(TColor color)
-{
-    TColor rgb = ColorToRGB(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 QLineEdit* LineWidget(const TControl* edit) { return dynamic_cast<QLineEdit*>(WidgetOf(edit)); }
 
 // Changes 'a' to 'b' and keeps 'x' from the edit; records every key.

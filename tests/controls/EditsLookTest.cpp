@@ -23,12 +23,6 @@
 
 namespace {
 
-QColor Rgb(TColor c)
-{
-    const TColor rgb = ColorToRGB(c);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 // The line widget an edit shows its text in.
 QLineEdit* LineOf(const TControl* control)
 {
@@ -156,7 +150,7 @@ namespace {
 
 // The widget drawn into a buffer at a device pixel ratio, as the window
 // system's surface at that scale has it painted.
-QImage RenderAt(QWidget* widget, qreal ratio)
+QImage RenderEditAt(QWidget* widget, qreal ratio)
 {
     QImage image(QSize(qCeil(widget->width() * ratio), qCeil(widget->height() * ratio)), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
@@ -178,7 +172,7 @@ TEST_P(DrawnCrisp, TheEditsEdgeLiesOnWholeDevicePixels)
     edit->SetBounds(10, 10, 121, 21);
     ASSERT_TRUE(ShowActive());
     const qreal ratio = GetParam();
-    const QImage image = RenderAt(WidgetOf(edit), ratio);
+    const QImage image = RenderEditAt(WidgetOf(edit), ratio);
     ASSERT_EQ(image.width(), qCeil(121 * ratio));
     const std::set<QRgb> allowed = {Rgb(clBtnShadow).rgb(), Rgb(cl3DDkShadow).rgb(), Rgb(clBtnHighlight).rgb(),
                                     Rgb(cl3DLight).rgb(), Rgb(clWindow).rgb()};
@@ -216,8 +210,8 @@ TEST_P(DrawnCrisp, ALabelsTextIsDrawnAtTheDeviceResolution)
     ASSERT_TRUE(ShowActive());
     const qreal ratio = GetParam();
     const QColor face = Rgb(clBtnFace);
-    const QImage one = RenderAt(WidgetOf(label), 1.0);
-    const QImage scaled = RenderAt(WidgetOf(label), ratio);
+    const QImage one = RenderEditAt(WidgetOf(label), 1.0);
+    const QImage scaled = RenderEditAt(WidgetOf(label), ratio);
     auto inkRows = [&](const QImage& image) {
         int top = image.height(), bottom = -1;
         for (int y = 0; y < image.height(); ++y)
@@ -251,7 +245,7 @@ TEST_P(DrawnCrisp, ASpinEditsFaceIsExact)
     spin->SetBounds(10, 10, 121, 24);
     ASSERT_TRUE(ShowActive());
     const qreal ratio = GetParam();
-    const QImage image = RenderAt(WidgetOf(spin), ratio);
+    const QImage image = RenderEditAt(WidgetOf(spin), ratio);
     QLineEdit* line = LineOf(spin);
     ASSERT_NE(line, nullptr);
     // Right of the digit, inside the line: the face, in device pixels too.

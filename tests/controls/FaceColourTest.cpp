@@ -20,12 +20,6 @@
 
 namespace {
 
-QColor Rgb(TColor c)
-{
-    const TColor rgb = ColorToRGB(c);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 // The dark scheme, or the style's own light one.
 QPalette DesktopPalette(bool dark) { return dark ? DarkDesktopPalette() : QApplication::style()->standardPalette(); }
 

@@ -17,12 +17,6 @@
 
 namespace {
 
-QColor Rgb(TColor color)
-{
-    TColor rgb = ColorToRGB(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 // The box of the pixels that are not the background colour.
 QRect InkBox(const QImage& image, const QColor& background)
 {

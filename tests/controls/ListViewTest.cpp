@@ -413,16 +413,6 @@ TEST_F(ListViewTest, AssistiveTechnologyReadsTheItems)
     EXPECT_FALSE(table->cellAt(2, 0)->state().selected);
 }
 
-// Different pixels between two pictures of one size.
-int Differences(const QImage& a, const QImage& b)
-{
-    int n = 0;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return n;
-}
-
 int ChangesAlongLeft(const QImage& image, const QRect& area)
 {
     int changes = 0;

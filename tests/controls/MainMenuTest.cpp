@@ -22,7 +22,7 @@ const std::string kExit = "\xE9\x9B\xA2\xE9\x96\x8B";                        // 
 const std::string kHelp = "\xE8\xAA\xAA\xE6\x98\x8E";                        // 說明
 const std::string kAbout = "\xE9\x97\x9C\xE6\x96\xBC\xE4\xBD\x9C\xE8\x80\x85"; // 關於作者
 
-struct ClickLog {
+struct MenuClickLog {
     std::vector<TObject*> senders;
     std::string throwMessage;
     void Click(TObject* Sender)
@@ -66,8 +66,8 @@ protected:
         N3->Add(N4);
         menu->Items()->Add(N1);
         N1->Add(N2);
-        N2->OnClick = TNotifyEvent::Bind<&ClickLog::Click>(&log);
-        N4->OnClick = TNotifyEvent::Bind<&ClickLog::Click>(&log);
+        N2->OnClick = TNotifyEvent::Bind<&MenuClickLog::Click>(&log);
+        N4->OnClick = TNotifyEvent::Bind<&MenuClickLog::Click>(&log);
         form->SetMenu(menu);
     }
 
@@ -95,7 +95,7 @@ protected:
     TForm* form = nullptr;
     TMainMenu* menu = nullptr;
     TMenuItem *N1 = nullptr, *N2 = nullptr, *N3 = nullptr, *N4 = nullptr;
-    ClickLog log;
+    MenuClickLog log;
 };
 
 TEST_F(MainMenuTest, TheBarShowsTheTopLevelItemsInOrderWithTheirSubmenus)
@@ -144,7 +144,7 @@ TEST_F(MainMenuTest, AnExceptionInACommandIsShownInTheErrorBoxAndTheLoopGoesOn)
     menu->Items()->Add(N1);
     N1->Add(N2);
     log.throwMessage = "About failed";
-    N2->OnClick = TNotifyEvent::Bind<&ClickLog::Click>(&log);
+    N2->OnClick = TNotifyEvent::Bind<&MenuClickLog::Click>(&log);
 
     ModalBoxRecorder recorder;
     std::vector<std::string> steps;
@@ -247,8 +247,8 @@ TEST_F(MainMenuTest, FreeingTheMenuTakesTheBarAway)
 
 TEST_F(MainMenuTest, ASubmenuItemsOnClickRunsWhenItOpens)
 {
-    ClickLog opened;
-    N1->OnClick = TNotifyEvent::Bind<&ClickLog::Click>(&opened);
+    MenuClickLog opened;
+    N1->OnClick = TNotifyEvent::Bind<&MenuClickLog::Click>(&opened);
     ASSERT_TRUE(ShowAndWait(form));
     QMenu* help = Find(Bar()->actions(), kHelp)->menu();
     help->popup(QPoint(0, 0));

@@ -28,12 +28,6 @@ std::vector<std::string> LinesOf(const TMemo* memo)
     return lines;
 }
 
-QColor Rgb(TColor color)
-{
-    TColor rgb = ColorToRGB(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 class MemoTest : public FormTest {
 protected:
     void SetUp() override

@@ -21,12 +21,6 @@
 
 namespace {
 
-QColor Rgb(TColor c)
-{
-    const TColor rgb = ColorToRGB(c);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 QTabBar* RowOf(const TControl* control)
 {
     QWidget* widget = WidgetOf(control);
@@ -42,7 +36,7 @@ TPoint TabCentre(const TControl* control, int i)
 }
 
 // What the handlers saw, in order.
-struct EventLog {
+struct PageEventLog {
     std::vector<std::string> seen;
     bool allow = true;
     void Changing(TObject*, bool& allowChange)
@@ -79,8 +73,8 @@ protected:
             memos[i]->SetParent(sheets[i]);
             memos[i]->SetBounds(10, 10, 120, 60);
         }
-        pages->OnChanging = TTabChangingEvent::Bind<&EventLog::Changing>(&log);
-        pages->OnChange = TNotifyEvent::Bind<&EventLog::Change>(&log);
+        pages->OnChanging = TTabChangingEvent::Bind<&PageEventLog::Changing>(&log);
+        pages->OnChange = TNotifyEvent::Bind<&PageEventLog::Change>(&log);
     }
 
     // Which page's colour shows at the centre of the page area.
@@ -109,7 +103,7 @@ protected:
     TTabSheet* sheets[3] = {};
     TPanel* fills[3] = {};
     TMemo* memos[3] = {};
-    EventLog log;
+    PageEventLog log;
 };
 
 using Events = std::vector<std::string>;
@@ -185,7 +179,7 @@ TEST_F(PageControlTest, OnChangingThatRefusesKeepsThePageAndItsTab)
     ExpectOnly(0);
 }
 
-std::vector<std::string>* gCaught = nullptr;
+std::vector<std::string>* gCaughtChanging = nullptr;
 
 // An exception from OnChanging, raised by the user's click, goes to the
 // application's error box; the page stays and the tab chosen before with it.
@@ -195,12 +189,12 @@ TEST_F(PageControlTest, AnExceptionFromOnChangingKeepsThePageAndReachesTheErrorB
         void Changing(TObject*, bool&) { throw Exception("not now"); }
     } thrower;
     std::vector<std::string> caught;
-    gCaught = &caught;
+    gCaughtChanging = &caught;
     SetExceptionSink([](std::exception_ptr e) {
         try {
             std::rethrow_exception(e);
         } catch (const std::exception& error) {
-            gCaught->push_back(error.what());
+            gCaughtChanging->push_back(error.what());
         }
     });
     pages->OnChanging = TTabChangingEvent::Bind<&Thrower::Changing>(&thrower);
@@ -208,7 +202,7 @@ TEST_F(PageControlTest, AnExceptionFromOnChangingKeepsThePageAndReachesTheErrorB
     ClickAt(form.get(), TabCentre(pages, 1));
     ProcessEvents();
     SetExceptionSink(nullptr);
-    gCaught = nullptr;
+    gCaughtChanging = nullptr;
     EXPECT_EQ(caught, (std::vector<std::string>{"not now"}));
     ExpectOnly(0);
     EXPECT_TRUE(log.seen.empty()) << "OnChange after a failed OnChanging";
@@ -552,13 +546,13 @@ protected:
         tabs->Tabs()->Add("One");
         tabs->Tabs()->Add("Two");
         tabs->Tabs()->Add("Three");
-        tabs->OnChanging = TTabChangingEvent::Bind<&EventLog::Changing>(&log);
-        tabs->OnChange = TNotifyEvent::Bind<&EventLog::Change>(&log);
+        tabs->OnChanging = TTabChangingEvent::Bind<&PageEventLog::Changing>(&log);
+        tabs->OnChange = TNotifyEvent::Bind<&PageEventLog::Change>(&log);
     }
 
     TTabControl* tabs = nullptr;
     TPanel* area = nullptr;
-    EventLog log;
+    PageEventLog log;
 };
 
 TEST_F(TabControlTest, TabsFollowTheStringsAndAClickChoosesOneWhileTheAreaStays)

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr qreal kRatios[] = {1.25, 1.5, 2.0};
+constexpr qreal kPaintRatios[] = {1.25, 1.5, 2.0};
 
 // A point of a control, in its own coordinates, and the colour it must have.
 struct Expected {
@@ -41,7 +41,7 @@ protected:
             EXPECT_EQ(seen, e.colour) << "at (" << e.x << ", " << e.y << ") on screen: " << Describe(seen)
                                       << ", expected " << Describe(e.colour);
         }
-        for (qreal ratio : kRatios) {
+        for (qreal ratio : kPaintRatios) {
             const QImage image = RenderAt(control, ratio, Rgb(kFace));
             for (const Expected& e : points) {
                 const QColor seen = LogicalPixel(image, e.x, e.y);

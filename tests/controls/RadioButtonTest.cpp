@@ -41,10 +41,10 @@ protected:
 };
 
 // Records which control raised OnClick, in order.
-struct ClickLog {
+struct RadioClickLog {
     std::vector<TObject*> senders;
     void Clicked(TObject* sender) { senders.push_back(sender); }
-    TNotifyEvent Handler() { return TNotifyEvent::Bind<&ClickLog::Clicked>(this); }
+    TNotifyEvent Handler() { return TNotifyEvent::Bind<&RadioClickLog::Clicked>(this); }
 };
 
 using Bools = std::vector<bool>;
@@ -59,7 +59,7 @@ TEST_F(RadioTest, CheckingOneUnchecksTheOthersOfItsParentOnly)
     TRadioButton* c = Make<TRadioButton>(box, "C", 10, 30);
     TRadioButton* d = Make<TRadioButton>(box, "D", 10, 60);
     const std::vector<TRadioButton*> all{a, b, c, d};
-    ClickLog log;
+    RadioClickLog log;
     for (TRadioButton* r : all)
         r->OnClick = log.Handler();
     ASSERT_TRUE(ShowActive());
@@ -91,7 +91,7 @@ TEST_F(RadioTest, ArrowKeysMoveTheChoiceAmongTheButtonsOfTheParent)
     huge->SetEnabled(false);
     TRadioButton* outside = Make<TRadioButton>(form.get(), "Outside", 240, 30);
     const std::vector<TRadioButton*> group{small, medium, large, huge};
-    ClickLog log;
+    RadioClickLog log;
     for (TRadioButton* r : group)
         r->OnClick = log.Handler();
     outside->SetChecked(true);
@@ -220,7 +220,7 @@ protected:
 TEST_F(RadioGroupTest, ItemsMakeTheButtonsAndItemIndexChecksOne)
 {
     TRadioGroup* group = MakeGroup({"Red", "Green", "Blue"});
-    ClickLog log;
+    RadioClickLog log;
     group->OnClick = log.Handler();
     ASSERT_TRUE(ShowActive());
     ASSERT_EQ(group->ButtonCount(), 3);
@@ -268,7 +268,7 @@ TEST_F(RadioGroupTest, ItemsMakeTheButtonsAndItemIndexChecksOne)
 TEST_F(RadioGroupTest, ClicksAndArrowKeysMoveTheChoice)
 {
     TRadioGroup* group = MakeGroup({"Red", "Green", "Blue"});
-    ClickLog log;
+    RadioClickLog log;
     group->OnClick = log.Handler();
     ASSERT_TRUE(ShowActive());
 

@@ -17,12 +17,6 @@
 
 namespace {
 
-QColor Rgb(TColor c)
-{
-    const TColor rgb = ColorToRGB(c);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 class ScrollBoxTest : public FormTest {
 protected:
     void SetUp() override

@@ -54,12 +54,6 @@ protected:
     EventCounter clicks;
 };
 
-QAccessibleInterface* AccessibleOf(const TControl* control)
-{
-    QWidget* widget = WidgetOf(control);
-    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
-}
-
 } // namespace
 
 TEST_F(SpeedButtonTest, ButtonsOfOneGroupUnderOneParentActAsRadioButtons)

@@ -16,12 +16,6 @@ namespace {
 
 QLabel* LabelWidget(const TStaticText* text) { return dynamic_cast<QLabel*>(WidgetOf(text)); }
 
-QColor Rgb(TColor color)
-{
-    TColor rgb = ColorToRGB(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 // The size the class library gives an auto-sized static text: the caption's
 // extent in the font, plus 4 each way.
 QSize ExpectedSize(const std::string& caption, const TFont& font)

@@ -16,12 +16,6 @@
 
 namespace {
 
-QColor Rgb(TColor c)
-{
-    const TColor rgb = ColorToRGB(c);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 class StatusBarTest : public FormTest {
 protected:
     void SetUp() override

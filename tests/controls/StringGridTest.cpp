@@ -28,12 +28,6 @@ bool Editing(const QTableView* view)
     return false;
 }
 
-QColor Rgb(TColor color)
-{
-    TColor rgb = ColorToRGB(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 // With a 2-px edge and 1-px lines, a cell's left edge lies at 2 + col * 65
 // and its top at 2 + row * 25 in the grid's widget (grid at its first view).
 constexpr int kEdge = 2;

@@ -19,20 +19,6 @@ namespace {
 const std::filesystem::path kGlyphStrip =
     std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "resources" / "toolbar_glyphs.png";
 
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot open " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-QRgb Rgb(TColor color)
-{
-    TColor c = ColorToRGB(color);
-    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 // A glyph pixel (0xAARRGGBB) drawn over a background, as source-over does it.
 QRgb Over(std::uint32_t argb, QRgb background)
 {
@@ -116,7 +102,7 @@ protected:
             for (int x = 0; x < 16; ++x) {
                 std::uint32_t source = glyph->PixelARGB(x, y);
                 opaque += (source >> 24) == 255;
-                QRgb expected = Over(source, Rgb(clBtnFace));
+                QRgb expected = Over(source, Rgb(clBtnFace).rgb());
                 QRgb actual = grab.pixel(cell + QPoint(x, y));
                 if (!Near(actual, expected))
                     return ::testing::AssertionFailure() << "glyph " << index << " pixel " << x << "," << y << " is "
@@ -228,7 +214,7 @@ TEST_F(ToolBarTest, DrawsEachButtonsGlyphCentredOnTheFace)
 
     // The toolbar's own area is the button face colour.
     QPoint empty = InWindow(bar) + QPoint(300, 40);
-    EXPECT_EQ(grab.pixel(empty), Rgb(clBtnFace));
+    EXPECT_EQ(grab.pixel(empty), Rgb(clBtnFace).rgb());
 }
 
 TEST_F(ToolBarTest, WithoutAnImageTheButtonIsBlank)
@@ -241,7 +227,7 @@ TEST_F(ToolBarTest, WithoutAnImageTheButtonIsBlank)
         QPoint corner = InWindow(buttons[i]);
         for (int y = 0; y < 22; ++y)
             for (int x = 0; x < 33; ++x)
-                ASSERT_EQ(grab.pixel(corner + QPoint(x, y)), Rgb(clBtnFace)) << "button " << i << " at " << x << "," << y;
+                ASSERT_EQ(grab.pixel(corner + QPoint(x, y)), Rgb(clBtnFace).rgb()) << "button " << i << " at " << x << "," << y;
     }
     EXPECT_TRUE(GlyphDrawn(grab, buttons[2], 2));
 }
@@ -256,11 +242,11 @@ TEST_F(ToolBarTest, ANewImageListOrItsChangeIsDrawn)
     bar->SetImages(red);
     QImage grab = GrabWindow(form);
     EXPECT_TRUE(GlyphDrawn(grab, buttons[0], 0)) << "drawn from the new list";
-    EXPECT_EQ(grab.pixel(InWindow(buttons[1]) + QPoint(16, 11)), Rgb(clBtnFace)) << "index 1 is not in the new list";
+    EXPECT_EQ(grab.pixel(InWindow(buttons[1]) + QPoint(16, 11)), Rgb(clBtnFace).rgb()) << "index 1 is not in the new list";
 
     red->Add(square);
     grab = GrabWindow(form);
-    EXPECT_EQ(grab.pixel(InWindow(buttons[1]) + QPoint(16, 11)), Rgb(clRed));
+    EXPECT_EQ(grab.pixel(InWindow(buttons[1]) + QPoint(16, 11)), Rgb(clRed).rgb());
 }
 
 TEST_F(ToolBarTest, AFreedImageListLeavesTheToolbar)
@@ -270,7 +256,7 @@ TEST_F(ToolBarTest, AFreedImageListLeavesTheToolbar)
     images = nullptr;
     EXPECT_EQ(bar->Images(), nullptr);
     QImage grab = GrabWindow(form);
-    EXPECT_EQ(grab.pixel(InWindow(buttons[0]) + QPoint(16, 11)), Rgb(clBtnFace));
+    EXPECT_EQ(grab.pixel(InWindow(buttons[0]) + QPoint(16, 11)), Rgb(clBtnFace).rgb());
 }
 
 TEST_F(ToolBarTest, ShowsCaptionsOnlyWhenAsked)
@@ -283,7 +269,7 @@ TEST_F(ToolBarTest, ShowsCaptionsOnlyWhenAsked)
         int ink = 0;
         for (int y = 30; y < 43; ++y)
             for (int x = 1; x < 32; ++x)
-                ink += grab.pixel(corner + QPoint(x, y)) != Rgb(clBtnFace);
+                ink += grab.pixel(corner + QPoint(x, y)) != Rgb(clBtnFace).rgb();
         return ink;
     };
     EXPECT_EQ(inkBelowGlyph(GrabWindow(form)), 0);
@@ -334,28 +320,28 @@ TEST_F(ToolBarTest, AButtonIsFlatWithAFrameUnderTheMouse)
     ASSERT_TRUE(ShowAndWait(form));
     QPoint corner = InWindow(buttons[1]);
     QPoint farCorner = corner + QPoint(32, 21);
-    ASSERT_NE(Rgb(clBtnHighlight), Rgb(clBtnFace));
-    ASSERT_NE(Rgb(clBtnShadow), Rgb(clBtnFace));
+    ASSERT_NE(Rgb(clBtnHighlight).rgb(), Rgb(clBtnFace).rgb());
+    ASSERT_NE(Rgb(clBtnShadow).rgb(), Rgb(clBtnFace).rgb());
 
     QImage grab = GrabWindow(form);
-    EXPECT_EQ(grab.pixel(corner), Rgb(clBtnFace));
-    EXPECT_EQ(grab.pixel(farCorner), Rgb(clBtnFace));
+    EXPECT_EQ(grab.pixel(corner), Rgb(clBtnFace).rgb());
+    EXPECT_EQ(grab.pixel(farCorner), Rgb(clBtnFace).rgb());
 
     MouseMoveTo(form, ScreenCentreOf(buttons[1]));
     grab = GrabWindow(form);
-    EXPECT_EQ(grab.pixel(corner), Rgb(clBtnHighlight)) << "raised frame under the mouse";
-    EXPECT_EQ(grab.pixel(farCorner), Rgb(clBtnShadow));
-    EXPECT_EQ(grab.pixel(InWindow(buttons[0])), Rgb(clBtnFace)) << "only the button under the mouse";
+    EXPECT_EQ(grab.pixel(corner), Rgb(clBtnHighlight).rgb()) << "raised frame under the mouse";
+    EXPECT_EQ(grab.pixel(farCorner), Rgb(clBtnShadow).rgb());
+    EXPECT_EQ(grab.pixel(InWindow(buttons[0])), Rgb(clBtnFace).rgb()) << "only the button under the mouse";
 
     SendMouse(form, QEvent::MouseButtonPress, ScreenCentreOf(buttons[1]), Qt::LeftButton, Qt::LeftButton);
     grab = GrabWindow(form);
-    EXPECT_EQ(grab.pixel(corner), Rgb(clBtnShadow)) << "sunken while pressed";
-    EXPECT_EQ(grab.pixel(farCorner), Rgb(clBtnHighlight));
+    EXPECT_EQ(grab.pixel(corner), Rgb(clBtnShadow).rgb()) << "sunken while pressed";
+    EXPECT_EQ(grab.pixel(farCorner), Rgb(clBtnHighlight).rgb());
     SendMouse(form, QEvent::MouseButtonRelease, ScreenCentreOf(buttons[1]), Qt::LeftButton, Qt::NoButton);
 
     MouseMoveTo(form, TPoint{ScreenCentreOf(bar).X + 200, ScreenCentreOf(bar).Y});
     grab = GrabWindow(form);
-    EXPECT_EQ(grab.pixel(corner), Rgb(clBtnFace)) << "the frame goes with the mouse";
+    EXPECT_EQ(grab.pixel(corner), Rgb(clBtnFace).rgb()) << "the frame goes with the mouse";
 }
 
 TEST_F(ToolBarTest, AFlatToolbarLetsItsParentShowThrough)
@@ -363,9 +349,9 @@ TEST_F(ToolBarTest, AFlatToolbarLetsItsParentShowThrough)
     form->SetColor(clRed);
     ASSERT_TRUE(ShowAndWait(form));
     QPoint empty = InWindow(bar) + QPoint(300, 40);
-    EXPECT_EQ(GrabWindow(form).pixel(empty), Rgb(clBtnFace));
+    EXPECT_EQ(GrabWindow(form).pixel(empty), Rgb(clBtnFace).rgb());
     bar->SetFlat(true);
-    EXPECT_EQ(GrabWindow(form).pixel(empty), Rgb(clRed));
+    EXPECT_EQ(GrabWindow(form).pixel(empty), Rgb(clRed).rgb());
 }
 
 } // namespace

@@ -45,8 +45,6 @@
 
 namespace {
 
-constexpr int Tolerance = 2;
-
 // What a probe uses to reach the control: real mouse and key events sent
 // through the form's window, as the window system delivers them.
 class BlendInput {
@@ -119,12 +117,12 @@ struct ClickCounter {
 };
 
 using Factory = std::function<TWinControl*(TForm* form, TRect bounds)>;
-using Probe = std::function<::testing::AssertionResult(TWinControl* control, BlendInput& input)>;
+using BlendProbe = std::function<::testing::AssertionResult(TWinControl* control, BlendInput& input)>;
 
 struct BlendRow {
     const char* className;
     Factory make;
-    Probe probe;
+    BlendProbe probe;
 };
 
 void PrintTo(const BlendRow& row, std::ostream* out) { *out << row.className; }

@@ -23,15 +23,6 @@
 
 namespace {
 
-constexpr int Tolerance = 2;
-
-QColor Blended(QColor picture, QColor below, int alpha)
-{
-    auto mix = [alpha](int p, int b) { return (alpha * p + (255 - alpha) * b + 127) / 255; };
-    return QColor(mix(picture.red(), below.red()), mix(picture.green(), below.green()),
-                  mix(picture.blue(), below.blue()));
-}
-
 ::testing::AssertionResult Near(QColor got, QColor expected)
 {
     if (std::abs(got.red() - expected.red()) <= Tolerance && std::abs(got.green() - expected.green()) <= Tolerance &&

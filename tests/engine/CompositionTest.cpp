@@ -10,16 +10,6 @@
 
 namespace {
 
-constexpr int Tolerance = 2;
-
-// The window system's blend of a picture colour over the control's colour.
-QColor Blended(QColor picture, QColor below, int alpha)
-{
-    auto mix = [alpha](int p, int b) { return (alpha * p + (255 - alpha) * b) / 255; };
-    return QColor(mix(picture.red(), below.red()), mix(picture.green(), below.green()),
-                  mix(picture.blue(), below.blue()));
-}
-
 ::testing::AssertionResult Near(const QImage& grab, QPoint at, QColor expected)
 {
     if (!grab.rect().contains(at))

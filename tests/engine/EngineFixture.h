@@ -18,6 +18,19 @@
 #include <string>
 #include <vector>
 
+// How far a composed channel may be from the blend worked out here: the
+// window system rounds in its own way.
+constexpr int Tolerance = 2;
+
+// The window system's blend of a picture colour over the colour below it, at
+// an opacity of 0 to 255.
+inline QColor Blended(QColor picture, QColor below, int alpha)
+{
+    auto mix = [alpha](int p, int b) { return (alpha * p + (255 - alpha) * b) / 255; };
+    return QColor(mix(picture.red(), below.red()), mix(picture.green(), below.green()),
+                  mix(picture.blue(), below.blue()));
+}
+
 // Told when a watched component is freed, so a test can ask whether an
 // object still exists without touching it.
 class FreeWatcher : public TComponent {

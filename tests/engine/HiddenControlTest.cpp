@@ -7,7 +7,6 @@
 
 #include <ComCtrls.h>
 
-
 #include <QColor>
 #include <QImage>
 #include <QTabBar>
@@ -16,15 +15,6 @@
 #include <string>
 
 namespace {
-
-constexpr int Tolerance = 2;
-
-QColor Blended(QColor picture, QColor below, int alpha)
-{
-    auto mix = [alpha](int p, int b) { return (alpha * p + (255 - alpha) * b) / 255; };
-    return QColor(mix(picture.red(), below.red()), mix(picture.green(), below.green()),
-                  mix(picture.blue(), below.blue()));
-}
 
 class HiddenControlTest : public EngineTest {
 protected:

@@ -11,7 +11,7 @@ using HookTest = EngineTest;
 
 // Put in front of a control or form before the engine: sees each message
 // before the engine's hook does its own work, and notes where the overlay was.
-struct Probe {
+struct HookProbe {
     TWndMethod Next;
     const myControl* Record = nullptr;
     std::vector<TMessage> Messages;
@@ -29,7 +29,7 @@ struct Probe {
     void InstallOn(TControl* control)
     {
         Next = control->WindowProc();
-        control->SetWindowProc(TWndMethod::Bind<&Probe::Proc>(this));
+        control->SetWindowProc(TWndMethod::Bind<&HookProbe::Proc>(this));
     }
 };
 
@@ -40,7 +40,7 @@ TEST_F(HookTest, ControlHookRunsThePreviousProcedureFirstWithTheSameMessage)
     // Hidden form: moving the control sends it nothing until the next message.
     MakeEngine();
     TPanel* control = AddControl(40, 50, 150, 90);
-    Probe& probe = Keep<Probe>();
+    HookProbe& probe = Keep<HookProbe>();
     probe.InstallOn(control);
     Attach(control, 128, AddImage(clRed));
     myControl* r = Blend->Store->Items[0];
@@ -145,7 +145,7 @@ TEST_F(HookTest, FormHookReplacesEveryOverlayOnMoveOnly)
 
 TEST_F(HookTest, FormHookRunsThePreviousProcedureFirst)
 {
-    Probe& probe = Keep<Probe>();
+    HookProbe& probe = Keep<HookProbe>();
     probe.InstallOn(Form);
     MakeEngine();
 

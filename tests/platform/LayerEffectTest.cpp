@@ -33,11 +33,6 @@ protected:
     }
 };
 
-int Blend(int over, int under, int alpha)
-{
-    return static_cast<int>(std::lround((over * alpha + under * (255 - alpha)) / 255.0));
-}
-
 class LayerEffectTest : public WindowCheckedTest {};
 
 TEST_F(LayerEffectTest, WhatTheWindowLeavesUnpaintedShowsWhatLiesBelowAtEveryStep)

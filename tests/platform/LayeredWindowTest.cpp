@@ -49,18 +49,6 @@ private:
     TWndMethod FSaved;
 };
 
-QColor Rgb(TColor c)
-{
-    TColor rgb = ColorToRGB(c);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
-// One channel of a picture drawn at alpha over a background.
-int Blend(int picture, int background, int alpha)
-{
-    return static_cast<int>(std::lround((picture * alpha + background * (255 - alpha)) / 255.0));
-}
-
 // A shown form with a white control and, on request, a layered picture
 // panel over it, made as the engine makes it.
 struct Scene {

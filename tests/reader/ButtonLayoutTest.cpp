@@ -55,14 +55,14 @@ std::string GlyphData()
     return picturebytes::HexBlock(data);
 }
 
-std::string Layout(const std::string& body) { return "object F: TButtonsForm\n" + body + "end\n"; }
+std::string ButtonsLayout(const std::string& body) { return "object F: TButtonsForm\n" + body + "end\n"; }
 
 } // namespace
 
 TEST(ButtonLayout, EveryPublishedPropertyReachesItsButton)
 {
     TButtonsForm form(nullptr);
-    ReadComponentFromText(Layout(R"(  object Button1: TButton
+    ReadComponentFromText(ButtonsLayout(R"(  object Button1: TButton
     Left = 8
     Top = 8
     Width = 80
@@ -190,7 +190,7 @@ TEST(ButtonLayout, FaultyValuesAreReadErrorsNamingThePlace)
         SCOPED_TRACE(c.name);
         TButtonsForm form(nullptr);
         try {
-            ReadComponentFromText(Layout(c.body), &form, TButtonsForm::Published());
+            ReadComponentFromText(ButtonsLayout(c.body), &form, TButtonsForm::Published());
             ADD_FAILURE() << "read without an error";
         } catch (const EReadError& e) {
             const std::string message = e.what();

@@ -58,7 +58,7 @@ public:
     std::vector<TObject*> paints;
 };
 
-const char* const kLayout = R"(object ChecksForm: TChecksForm
+const char* const kChecksLayout = R"(object ChecksForm: TChecksForm
   Left = 0
   Top = 0
   Width = 480
@@ -182,7 +182,7 @@ protected:
     void SetUp() override
     {
         form = new TChecksForm(nullptr);
-        ReadComponentFromText(std::string(kLayout), form, TChecksForm::Published());
+        ReadComponentFromText(std::string(kChecksLayout), form, TChecksForm::Published());
     }
     void TearDown() override { delete form; }
 

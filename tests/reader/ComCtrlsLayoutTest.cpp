@@ -45,7 +45,7 @@ public:
     }
 };
 
-const char* const kLayout = R"(object PagesForm: TPagesForm
+const char* const kPagesLayout = R"(object PagesForm: TPagesForm
   Left = 200
   Top = 120
   Width = 480
@@ -134,7 +134,7 @@ end
 TEST(ComCtrlsLayout, PagesTheirControlsTabsAndPanelsAreReadAsNested)
 {
     TPagesForm form(nullptr);
-    ReadComponentFromText(kLayout, &form, TPagesForm::Published());
+    ReadComponentFromText(kPagesLayout, &form, TPagesForm::Published());
 
     TPageControl* pages = form.PageControl1;
     ASSERT_NE(pages, nullptr);

@@ -50,7 +50,7 @@ public:
     }
 };
 
-const char* const kLayout = R"(object EditsForm: TEditsForm
+const char* const kEditsLayout = R"(object EditsForm: TEditsForm
   Left = 0
   Top = 0
   Caption = 'Edits'
@@ -140,7 +140,7 @@ end
 TEST(EditsLayout, EveryPublishedPropertyIsRead)
 {
     TEditsForm form(nullptr);
-    ReadComponentFromText(kLayout, &form, TEditsForm::Published());
+    ReadComponentFromText(kEditsLayout, &form, TEditsForm::Published());
     ASSERT_NE(form.Label1, nullptr);
     ASSERT_NE(form.Edit1, nullptr);
     ASSERT_NE(form.Edit2, nullptr);
@@ -195,7 +195,7 @@ TEST(EditsLayout, EveryPublishedPropertyIsRead)
 TEST(EditsLayout, EventsAreBoundAndNotRaisedWhileReading)
 {
     TEditsForm form(nullptr);
-    ReadComponentFromText(kLayout, &form, TEditsForm::Published());
+    ReadComponentFromText(kEditsLayout, &form, TEditsForm::Published());
     EXPECT_EQ(form.changes, 0) << "Text set by the layout raises no OnChange";
     form.Edit1->SetText("new");
     EXPECT_EQ(form.changes, 1);

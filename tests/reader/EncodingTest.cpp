@@ -21,7 +21,7 @@ const std::string kCp1251Hello = "\xCF\xF0\xE8\xE2\xE5\xF2";           // При
 const std::string kChinese = "\xE4\xB8\xAD\xE6\x96\x87";               // 中文 in UTF-8
 const std::string kHello = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"; // Привет in UTF-8
 
-struct Case {
+struct EncodingCase {
     const char* name;
     std::string layout; // the form's body
     std::string codePage;
@@ -29,56 +29,56 @@ struct Case {
     std::string panelCaption; // expected, of P
 };
 
-std::string Layout(const std::string& body) { return "object F: TForm\n" + body + "end\n"; }
+std::string EncodedLayout(const std::string& body) { return "object F: TForm\n" + body + "end\n"; }
 
 std::string Panel(const std::string& body) { return "  object P: TPanel\n" + body + "  end\n"; }
 
-const std::vector<Case>& Cases()
+const std::vector<EncodingCase>& EncodingCases()
 {
-    static const std::vector<Case> cases = {
+    static const std::vector<EncodingCase> cases = {
         {"ChildTakesTheFormsCharset",
-         Layout("  Font.Charset = GB2312_CHARSET\n  Caption = '" + kGbkChinese + "'\n" +
+         EncodedLayout("  Font.Charset = GB2312_CHARSET\n  Caption = '" + kGbkChinese + "'\n" +
                 Panel("    Caption = '" + kGbkChinese + "!'\n")),
          "", kChinese, kChinese + "!"},
         {"CharsetAfterTheCaption",
-         Layout("  Caption = 'x'\n" + Panel("    Caption = '" + kCp1251Hello + "'\n    Font.Charset = RUSSIAN_CHARSET\n"
+         EncodedLayout("  Caption = 'x'\n" + Panel("    Caption = '" + kCp1251Hello + "'\n    Font.Charset = RUSSIAN_CHARSET\n"
                                                                                "    ParentFont = False\n")),
          "", "x", kHello},
-        {"CharsetAsANumber", Layout("  Font.Charset = 204\n" + Panel("    Caption = '" + kCp1251Hello + "'\n")), "", "",
+        {"CharsetAsANumber", EncodedLayout("  Font.Charset = 204\n" + Panel("    Caption = '" + kCp1251Hello + "'\n")), "", "",
          kHello},
         {"OwnCharsetOverTheParents",
-         Layout("  Font.Charset = GB2312_CHARSET\n" +
+         EncodedLayout("  Font.Charset = GB2312_CHARSET\n" +
                 Panel("    Caption = '" + kCp1251Hello + "'\n    Font.Charset = RUSSIAN_CHARSET\n")),
          "", "", kHello},
         {"OwnFontWithoutCharsetTakesTheCallersCodePage",
-         Layout("  Font.Charset = GB2312_CHARSET\n" + Panel("    Caption = '" + kCp1251Hello + "'\n    ParentFont = False\n")),
+         EncodedLayout("  Font.Charset = GB2312_CHARSET\n" + Panel("    Caption = '" + kCp1251Hello + "'\n    ParentFont = False\n")),
          "CP1251", "", kHello},
         {"DefaultCharsetTakesTheCallersCodePage",
-         Layout("  Font.Charset = DEFAULT_CHARSET\n  Caption = '" + kGbkChinese + "'\n"), "GBK", kChinese, ""},
-        {"NoCharsetAnywhereTakesTheCallersCodePage", Layout("  Caption = '" + kGbkChinese + "'\n"), "CP936", kChinese, ""},
+         EncodedLayout("  Font.Charset = DEFAULT_CHARSET\n  Caption = '" + kGbkChinese + "'\n"), "GBK", kChinese, ""},
+        {"NoCharsetAnywhereTakesTheCallersCodePage", EncodedLayout("  Caption = '" + kGbkChinese + "'\n"), "CP936", kChinese, ""},
         {"TrailByteThatLooksLikeAscii",
-         Layout("  Font.Charset = GB2312_CHARSET\n  Caption = '" + kGbkTrailInAscii + kGbkChinese + "'\n"), "",
+         EncodedLayout("  Font.Charset = GB2312_CHARSET\n  Caption = '" + kGbkTrailInAscii + kGbkChinese + "'\n"), "",
          "\xE4\xB8\x82" + kChinese, ""},
         {"JoinedPiecesAndCodes",
-         Layout("  Font.Charset = RUSSIAN_CHARSET\n  Caption = 'a' + '" + kCp1251Hello + "'#33 +\n    'It''s " +
+         EncodedLayout("  Font.Charset = RUSSIAN_CHARSET\n  Caption = 'a' + '" + kCp1251Hello + "'#33 +\n    'It''s " +
                 kCp1251Hello + "'\n"),
          "", "a" + kHello + "!It's " + kHello, ""},
         // #codes are Unicode whatever the code page: #233 is é, not CP1251's й.
-        {"CodesAreUnicode", Layout("  Font.Charset = RUSSIAN_CHARSET\n  Caption = '" + kCp1251Hello + "'#233\n"), "",
+        {"CodesAreUnicode", EncodedLayout("  Font.Charset = RUSSIAN_CHARSET\n  Caption = '" + kCp1251Hello + "'#233\n"), "",
          kHello + "\xC3\xA9", ""},
         // A file that is valid UTF-8 as a whole stays UTF-8, whatever it declares.
-        {"Utf8FileStaysUtf8", Layout("  Font.Charset = GB2312_CHARSET\n  Caption = '" + kChinese + "'\n"), "CP1251",
+        {"Utf8FileStaysUtf8", EncodedLayout("  Font.Charset = GB2312_CHARSET\n  Caption = '" + kChinese + "'\n"), "CP1251",
          kChinese, ""},
-        {"ByteOrderMarkMeansUtf8", "\xEF\xBB\xBF" + Layout("  Caption = '" + kChinese + "'\n"), "GBK", kChinese, ""},
+        {"ByteOrderMarkMeansUtf8", "\xEF\xBB\xBF" + EncodedLayout("  Caption = '" + kChinese + "'\n"), "GBK", kChinese, ""},
     };
     return cases;
 }
 
-class Encodings : public ::testing::TestWithParam<Case> {};
+class Encodings : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(Encodings, StringsAreDecodedByTheCharsetTheyAreDeclaredIn)
 {
-    const Case& c = GetParam();
+    const EncodingCase& c = GetParam();
     TForm form(nullptr);
     TReadOptions options;
     options.CodePage = c.codePage;
@@ -90,8 +90,8 @@ TEST_P(Encodings, StringsAreDecodedByTheCharsetTheyAreDeclaredIn)
         EXPECT_EQ(c.panelCaption, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Encodings, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Encodings, ::testing::ValuesIn(EncodingCases()),
+                         [](const ::testing::TestParamInfo<EncodingCase>& p) { return std::string(p.param.name); });
 
 TEST(LegacyEncodings, StringListsAndDeeperObjectsToo)
 {
@@ -118,14 +118,14 @@ TEST(LegacyEncodings, WhatCannotBeDecodedIsAnErrorAtTheByte)
     };
     // In a file that is not UTF-8 a column counts bytes.
     const std::vector<Bad> cases = {
-        {"NoCharsetNoCodePage", Layout("  Caption = 'ab" + kCp1251Hello + "'\n"), "", 2, 16,
+        {"NoCharsetNoCodePage", EncodedLayout("  Caption = 'ab" + kCp1251Hello + "'\n"), "", 2, 16,
          "invalid UTF-8 in a string: byte $CF"},
-        {"ByteTheCodePageLacks", Layout("  Font.Charset = RUSSIAN_CHARSET\n  Caption = 'ab\x98'\n"), "", 3, 16,
+        {"ByteTheCodePageLacks", EncodedLayout("  Font.Charset = RUSSIAN_CHARSET\n  Caption = 'ab\x98'\n"), "", 3, 16,
          "byte $98 in a string cannot be read as CP1251"},
-        {"DoubleByteCutOffByTheQuote", Layout("  Caption = '" + kGbkChinese + "\xD6'\n"), "GBK", 2, 18,
+        {"DoubleByteCutOffByTheQuote", EncodedLayout("  Caption = '" + kGbkChinese + "\xD6'\n"), "GBK", 2, 18,
          "byte $D6 in a string cannot be read as GBK"},
         {"DeclaredLaterInAChild",
-         Layout("  Caption = 'ok'\n" + Panel("    Caption = '\xCF'\n")) , "", 4, 16, "invalid UTF-8 in a string"},
+         EncodedLayout("  Caption = 'ok'\n" + Panel("    Caption = '\xCF'\n")) , "", 4, 16, "invalid UTF-8 in a string"},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +151,7 @@ TEST(LegacyEncodings, AnUnknownCodePageIsRefusedBeforeReading)
     TReadOptions options;
     options.CodePage = "NO-SUCH-PAGE";
     try {
-        ReadFormLayout(Layout("  Caption = 'x'\n"), &form, options);
+        ReadFormLayout(EncodedLayout("  Caption = 'x'\n"), &form, options);
         FAIL() << "no error";
     } catch (const EReadError& e) {
         EXPECT_NE(e.Message().find("code page 'NO-SUCH-PAGE'"), std::string::npos) << e.Message();
@@ -166,7 +166,7 @@ TEST(LegacyEncodings, TolerantModeReplacesWhatItCannotDecodeAndSaysSo)
     TReadOptions options;
     options.Mode = rmTolerant;
     options.Notes = &notes;
-    ReadFormLayout(Layout("  Caption = 'caf\xE9'\n" +
+    ReadFormLayout(EncodedLayout("  Caption = 'caf\xE9'\n" +
                           Panel("    Font.Charset = RUSSIAN_CHARSET\n    Caption = '" + kCp1251Hello + "\x98'\n")),
                    &form, options);
     EXPECT_EQ(form.Caption(), "caf\xC3\xA9"); // no code page: Latin-1

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct BadLayout {
+struct BadText {
     const char* name;
     std::string text;
     int line;
@@ -30,9 +30,9 @@ std::string NestedObjects(int levels)
     return text;
 }
 
-const std::vector<BadLayout>& Cases()
+const std::vector<BadText>& BadTexts()
 {
-    static const std::vector<BadLayout> cases = {
+    static const std::vector<BadText> cases = {
         {"EqualsMissing", Form("  Left\n  Top = 1"), 3, 3, {"expected '=' after property name 'Left'", "found 'Top'"}},
         {"EndMissing", "object Form1: TForm1\n  object Memo1: TMemo\n    Left = 1\n", 4, 1,
          {"unexpected end of text", "missing 'end' for object 'Memo1' opened at line 2"}},
@@ -99,7 +99,7 @@ const std::vector<BadLayout>& Cases()
 
 TEST(FormTextErrors, EachMalformedLayoutNamesPlaceAndCause)
 {
-    for (const BadLayout& c : Cases()) {
+    for (const BadText& c : BadTexts()) {
         SCOPED_TRACE(c.name);
         std::string message;
         try {

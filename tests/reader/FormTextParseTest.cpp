@@ -36,7 +36,7 @@ std::vector<std::string> Strings(const Value& list)
 }
 
 // Every value kind the format has, written the way the form designer writes them.
-const char* const kLayout = R"(object Form1: TForm1
+const char* const kParsedLayout = R"(object Form1: TForm1
   Left = 118
   Top = -12
   Color = $00FF00
@@ -87,7 +87,7 @@ end
 
 TEST(FormTextParse, RepresentativeLayoutGivesTheExpectedTree)
 {
-    Object form = Parse(kLayout);
+    Object form = Parse(kParsedLayout);
 
     EXPECT_EQ(form.keyword, "object");
     EXPECT_EQ(form.name, "Form1");

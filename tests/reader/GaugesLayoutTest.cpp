@@ -53,7 +53,7 @@ public:
     std::vector<std::string> Calls;
 };
 
-std::string Layout(const std::string& body)
+std::string GaugesLayout(const std::string& body)
 {
     return "object Form1: TGaugesForm\n  ClientWidth = 400\n  ClientHeight = 300\n" + body + "end\n";
 }
@@ -138,7 +138,7 @@ const char* const kGauges = R"(  object TrackBar1: TTrackBar
 TEST(GaugesLayout, EachControlTakesItsPropertiesAndEvents)
 {
     TGaugesForm form(nullptr);
-    ReadComponentFromText(Layout(kGauges), &form, TGaugesForm::Published());
+    ReadComponentFromText(GaugesLayout(kGauges), &form, TGaugesForm::Published());
 
     ASSERT_NE(form.TrackBar1, nullptr);
     EXPECT_EQ(form.TrackBar1->BoundsRect(), Bounds(8, 8, 45, 150)) << "the size read stays, orientation or not";
@@ -210,15 +210,15 @@ TEST_P(GaugesLayoutErrors, AreReportedWithTheProperty)
 INSTANTIATE_TEST_SUITE_P(
     Table, GaugesLayoutErrors,
     ::testing::Values(
-        GaugeBadCase{"UnknownTickStyle", Layout("  object TrackBar1: TTrackBar\n    TickStyle = tsSome\n  end\n"),
+        GaugeBadCase{"UnknownTickStyle", GaugesLayout("  object TrackBar1: TTrackBar\n    TickStyle = tsSome\n  end\n"),
                      "tsSome"},
-        GaugeBadCase{"DateAsText", Layout("  object Due: TDateTimePicker\n    Date = 'today'\n  end\n"),
+        GaugeBadCase{"DateAsText", GaugesLayout("  object Due: TDateTimePicker\n    Date = 'today'\n  end\n"),
                      "expects a number"},
         GaugeBadCase{"DateBeforeTheMinimum",
-                     Layout("  object Due: TDateTimePicker\n    MinDate = 45292\n    Date = 45000\n  end\n"),
+                     GaugesLayout("  object Due: TDateTimePicker\n    MinDate = 45292\n    Date = 45000\n  end\n"),
                      "before the minimum"},
         GaugeBadCase{"ProgressMaxBelowMin",
-                     Layout("  object ProgressBar1: TProgressBar\n    Min = 50\n    Max = 10\n  end\n"), "below Min"},
+                     GaugesLayout("  object ProgressBar1: TProgressBar\n    Min = 50\n    Max = 10\n  end\n"), "below Min"},
         GaugeBadCase{"UpDownClickOfTheWrongShape",
-                     Layout("  object UpDown1: TUpDown\n    OnClick = DueChange\n  end\n"), "fit the event"}),
+                     GaugesLayout("  object UpDown1: TUpDown\n    OnClick = DueChange\n  end\n"), "fit the event"}),
     [](const auto& param) { return std::string(param.param.name); });

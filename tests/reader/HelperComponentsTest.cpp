@@ -58,12 +58,12 @@ bool WaitFor(const std::function<bool()>& condition)
     return condition();
 }
 
-std::string Layout(const std::string& body) { return "object HelperForm: THelperForm\n" + body + "end\n"; }
+std::string HelperLayout(const std::string& body) { return "object HelperForm: THelperForm\n" + body + "end\n"; }
 
 TEST(HelperComponents, ATimerIsReadAndRunsOnceTheLayoutIsLoaded)
 {
     THelperForm form(nullptr);
-    ReadComponentFromText(Layout(R"(  object Timer1: TTimer
+    ReadComponentFromText(HelperLayout(R"(  object Timer1: TTimer
     Left = 48
     Top = 8
     Enabled = False
@@ -90,7 +90,7 @@ TEST(HelperComponents, ATimerIsReadAndRunsOnceTheLayoutIsLoaded)
 TEST(HelperComponents, APopupMenuTakesItsNestedItemsAndControlsNameIt)
 {
     THelperForm form(nullptr);
-    ReadComponentFromText(Layout(R"(  PopupMenu = PopupMenu1
+    ReadComponentFromText(HelperLayout(R"(  PopupMenu = PopupMenu1
   object Memo1: TMemo
     PopupMenu = PopupMenu1
   end
@@ -132,7 +132,7 @@ TEST(HelperComponents, APopupMenuTakesItsNestedItemsAndControlsNameIt)
 TEST(HelperComponents, ActionsNestInTheirListAndClientsTakeWhatTheyHaveNotSetThemselves)
 {
     THelperForm form(nullptr);
-    ReadComponentFromText(Layout(R"(  object ToolBar1: TToolBar
+    ReadComponentFromText(HelperLayout(R"(  object ToolBar1: TToolBar
     object ToolButton1: TToolButton
       Action = Action1
     end
@@ -208,7 +208,7 @@ TEST(HelperComponents, ActionsNestInTheirListAndClientsTakeWhatTheyHaveNotSetThe
 TEST(HelperComponents, TheCommonDialogsTakeTheirProperties)
 {
     THelperForm form(nullptr);
-    ReadComponentFromText(Layout(R"(  object OpenDialog1: TOpenDialog
+    ReadComponentFromText(HelperLayout(R"(  object OpenDialog1: TOpenDialog
     Left = 8
     Top = 80
     DefaultExt = 'txt'
@@ -251,13 +251,13 @@ TEST(HelperComponents, TheCommonDialogsTakeTheirProperties)
     EXPECT_EQ(font->Font()->Style(), unsigned(fsItalic));
 }
 
-struct BadLayout {
+struct BadHelper {
     const char* name;
     std::string text;
     std::vector<std::string> message;
 };
 
-class HelperComponentErrors : public ::testing::TestWithParam<BadLayout> {};
+class HelperComponentErrors : public ::testing::TestWithParam<BadHelper> {};
 
 TEST_P(HelperComponentErrors, NameTheFault)
 {
@@ -275,29 +275,29 @@ TEST_P(HelperComponentErrors, NameTheFault)
 INSTANTIATE_TEST_SUITE_P(
     Layouts, HelperComponentErrors,
     ::testing::Values(
-        BadLayout{"NegativeInterval", Layout("  object Timer1: TTimer\n    Interval = -5\n  end\n"),
+        BadHelper{"NegativeInterval", HelperLayout("  object Timer1: TTimer\n    Interval = -5\n  end\n"),
                   {"property 'Interval' of Timer1 (TTimer)", "cannot take -5"}},
-        BadLayout{"TimerWidth", Layout("  object Timer1: TTimer\n    Width = 5\n  end\n"), {"'Width'"}},
-        BadLayout{"PopupMenuNamesAMainMenu",
-                  Layout("  object Memo1: TMemo\n    PopupMenu = MainMenu1\n  end\n  object MainMenu1: TMainMenu\n  end\n"),
+        BadHelper{"TimerWidth", HelperLayout("  object Timer1: TTimer\n    Width = 5\n  end\n"), {"'Width'"}},
+        BadHelper{"PopupMenuNamesAMainMenu",
+                  HelperLayout("  object Memo1: TMemo\n    PopupMenu = MainMenu1\n  end\n  object MainMenu1: TMainMenu\n  end\n"),
                   {"property 'PopupMenu' of Memo1 (TMemo) needs a TPopupMenu, but 'MainMenu1' is a TMainMenu"}},
-        BadLayout{"ActionInAPanel",
-                  Layout("  object Panel1: TPanel\n    object Action1: TAction\n    end\n  end\n"),
+        BadHelper{"ActionInAPanel",
+                  HelperLayout("  object Panel1: TPanel\n    object Action1: TAction\n    end\n  end\n"),
                   {"action Action1 (TAction) is nested in Panel1 (TPanel); it belongs in an action list"}},
-        BadLayout{"ActionNamesATimer",
-                  Layout("  object ToolBar1: TToolBar\n    object ToolButton1: TToolButton\n      Action = Timer1\n"
+        BadHelper{"ActionNamesATimer",
+                  HelperLayout("  object ToolBar1: TToolBar\n    object ToolButton1: TToolButton\n      Action = Timer1\n"
                          "    end\n  end\n  object Timer1: TTimer\n  end\n"),
                   {"property 'Action' of ToolButton1 (TToolButton) needs a TBasicAction, but 'Timer1' is a TTimer"}},
-        BadLayout{"ActionOnAMemo", Layout("  object Memo1: TMemo\n    Action = Action1\n  end\n"),
+        BadHelper{"ActionOnAMemo", HelperLayout("  object Memo1: TMemo\n    Action = Action1\n  end\n"),
                   {"unknown property 'Action' of Memo1 (TMemo)"}},
-        BadLayout{"UnknownOpenOption", Layout("  object OpenDialog1: TOpenDialog\n    Options = [ofFoo]\n  end\n"),
+        BadHelper{"UnknownOpenOption", HelperLayout("  object OpenDialog1: TOpenDialog\n    Options = [ofFoo]\n  end\n"),
                   {"property 'Options' of OpenDialog1 (TOpenDialog)", "ofFoo"}},
-        BadLayout{"ShortCutOutOfRange", Layout("  object ActionList1: TActionList\n    object Action1: TAction\n"
+        BadHelper{"ShortCutOutOfRange", HelperLayout("  object ActionList1: TActionList\n    object Action1: TAction\n"
                                                "      ShortCut = 70000\n    end\n  end\n"),
                   {"property 'ShortCut' of Action1 (TAction) cannot take 70000"}},
-        BadLayout{"ItemInAPanel",
-                  Layout("  object Panel1: TPanel\n    object N1: TMenuItem\n    end\n  end\n"),
+        BadHelper{"ItemInAPanel",
+                  HelperLayout("  object Panel1: TPanel\n    object N1: TMenuItem\n    end\n  end\n"),
                   {"menu item N1 (TMenuItem) is nested in Panel1 (TPanel)"}}),
-    [](const ::testing::TestParamInfo<BadLayout>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<BadHelper>& param) { return std::string(param.param.name); });
 
 } // namespace

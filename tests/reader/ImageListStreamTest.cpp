@@ -34,7 +34,7 @@ public:
 };
 
 // The layout declares 8 x 8 glyphs; the stream's own size wins.
-std::string Layout(const Bytes& bitmap)
+std::string ImageListLayout(const Bytes& bitmap)
 {
     return "object Form1: TListForm\n  object ImageList1: TImageList\n    Height = 8\n    Width = 8\n"
            "    Bitmap = " +
@@ -139,7 +139,7 @@ void ExpectImages(const TImageList& list, int count, bool masked)
 std::unique_ptr<TListForm> Load(const Bytes& bitmap)
 {
     auto form = std::make_unique<TListForm>(nullptr);
-    ReadComponentFromText(Layout(bitmap), form.get(), TListForm::Published());
+    ReadComponentFromText(ImageListLayout(bitmap), form.get(), TListForm::Published());
     if (!form->ImageList1)
         throw std::runtime_error("no image list");
     return form;
@@ -234,13 +234,7 @@ Bytes With(Bytes b, std::size_t at, std::uint32_t value, int bytes)
     return b;
 }
 
-Bytes Cut(Bytes b, std::size_t keep)
-{
-    b.resize(keep);
-    return b;
-}
-
-std::vector<BadStream> BadCases()
+std::vector<BadStream> BadStreams()
 {
     const Bytes good = MaskedStream(3, 4);
     const std::size_t imageAt = 28;
@@ -286,7 +280,7 @@ TEST_P(ImageListStreamErrors, AreReadErrorsAtTheValue)
     const BadStream& c = GetParam();
     TListForm form(nullptr);
     try {
-        ReadComponentFromText(Layout(c.stream()), &form, TListForm::Published());
+        ReadComponentFromText(ImageListLayout(c.stream()), &form, TListForm::Published());
         FAIL() << "accepted";
     } catch (const EReadError& e) {
         const std::string& message = e.Message();
@@ -299,7 +293,7 @@ TEST_P(ImageListStreamErrors, AreReadErrorsAtTheValue)
     EXPECT_EQ(form.ComponentCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ImageListStreamErrors, ::testing::ValuesIn(BadCases()),
+INSTANTIATE_TEST_SUITE_P(Table, ImageListStreamErrors, ::testing::ValuesIn(BadStreams()),
                          [](const ::testing::TestParamInfo<BadStream>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -53,7 +53,7 @@ public:
     std::vector<TObject*> Calls;
 };
 
-const char* const kLayout = R"(object ListsForm: TListsForm
+const char* const kListsLayout = R"(object ListsForm: TListsForm
   Left = 0
   Top = 0
   Width = 500
@@ -157,7 +157,7 @@ end
 TEST(ListControlsLayout, EveryClassReadsAsTheDesignerWritesIt)
 {
     TListsForm form(nullptr);
-    ReadComponentFromText(kLayout, &form, TListsForm::Published());
+    ReadComponentFromText(kListsLayout, &form, TListsForm::Published());
 
     ASSERT_NE(form.ListBox1, nullptr);
     EXPECT_EQ(form.ListBox1->Items()->Text(), "apple\nfig\npear\n") << "sorted once Sorted was read";

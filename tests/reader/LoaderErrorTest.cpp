@@ -65,7 +65,7 @@ struct BadLayout {
 // The form binds an event and takes a caption first, so every case also
 // shows that a failed read puts the form's own event back. The body starts
 // on line 4.
-std::string Form(const std::string& body)
+std::string FormWith(const std::string& body)
 {
     return "object Form1: TBadForm\n  OnActivate = FormActivate\n  Caption = 'Before'\n" + body + "end\n";
 }
@@ -73,130 +73,130 @@ std::string Form(const std::string& body)
 // Picture.Data: class name, then the graphic's own data, as hex.
 const std::string kJpegHeader = "0A544A504547496D616765";
 
-const std::vector<BadLayout>& Cases()
+const std::vector<BadLayout>& BadLayouts()
 {
     static const std::vector<BadLayout> cases = {
         // Classes and objects.
-        {"UnknownClass", Form("  object Player1: TMediaPlayer\n  end\n"), 4, 3, {"unknown class 'TMediaPlayer'", "object 'Player1'"}},
-        {"AbstractClass", Form("  object Control1: TControl\n  end\n"), 4, 3,
+        {"UnknownClass", FormWith("  object Player1: TMediaPlayer\n  end\n"), 4, 3, {"unknown class 'TMediaPlayer'", "object 'Player1'"}},
+        {"AbstractClass", FormWith("  object Control1: TControl\n  end\n"), 4, 3,
          {"class 'TControl' of object 'Control1'", "cannot be created"}},
-        {"NotAComponentClass", Form("  object Font1: TFont\n  end\n"), 4, 3, {"class 'TFont'", "cannot be created"}},
+        {"NotAComponentClass", FormWith("  object Font1: TFont\n  end\n"), 4, 3, {"class 'TFont'", "cannot be created"}},
         {"WrongFormClass", "object Form1: TOtherForm\nend\n", 1, 1,
          {"the layout is for class TOtherForm", "the form being built is a TBadForm"}},
         {"InlineForm", "inline Form1: TBadForm\nend\n", 1, 1, {"'inline' layouts are not supported"}},
-        {"InheritedChildNoAncestorMade", Form("  inherited Panel1: TPanel\n  end\n"), 4, 3,
+        {"InheritedChildNoAncestorMade", FormWith("  inherited Panel1: TPanel\n  end\n"), 4, 3,
          {"inherited object Panel1 (TPanel) is not in the form", "no ancestor's layout made"}},
         {"InheritedFormOfAnotherClass", "inherited Form1: TOtherForm\nend\n", 1, 1,
          {"the layout is for class TOtherForm", "the form being built is a TBadForm"}},
-        {"DuplicateName", Form("  object Panel1: TPanel\n  end\n  object panel1: TPanel\n  end\n"), 6, 3,
+        {"DuplicateName", FormWith("  object Panel1: TPanel\n  end\n  object panel1: TPanel\n  end\n"), 6, 3,
          {"duplicate component name 'panel1'", "already used at line 4"}},
-        {"NameOfTheFormItself", Form("  object Form1: TPanel\n  end\n"), 4, 3,
+        {"NameOfTheFormItself", FormWith("  object Form1: TPanel\n  end\n"), 4, 3,
          {"duplicate component name 'Form1'", "already has a component of that name"}},
-        {"FieldOfAnotherClass", Form("  object Panel1: TImage\n  end\n"), 4, 3,
+        {"FieldOfAnotherClass", FormWith("  object Panel1: TImage\n  end\n"), 4, 3,
          {"'Panel1' is a TImage in the layout", "field 'Panel1' of TBadForm is declared as TPanel"}},
 
         // Nesting.
-        {"ControlInAPicture", Form("  object Image1: TImage\n    object Panel1: TPanel\n    end\n  end\n"), 5, 5,
+        {"ControlInAPicture", FormWith("  object Image1: TImage\n    object Panel1: TPanel\n    end\n  end\n"), 5, 5,
          {"control Panel1 (TPanel) cannot be placed in Image1 (TImage)", "only a windowed control"}},
-        {"ControlInAMenu", Form("  object MainMenu1: TMainMenu\n    object Panel1: TPanel\n    end\n  end\n"), 5, 5,
+        {"ControlInAMenu", FormWith("  object MainMenu1: TMainMenu\n    object Panel1: TPanel\n    end\n  end\n"), 5, 5,
          {"control Panel1 (TPanel) cannot be placed in MainMenu1 (TMainMenu)"}},
-        {"MenuItemOnTheForm", Form("  object N1: TMenuItem\n  end\n"), 4, 3,
+        {"MenuItemOnTheForm", FormWith("  object N1: TMenuItem\n  end\n"), 4, 3,
          {"menu item N1 (TMenuItem) is nested in Form1 (TBadForm)", "belongs in a menu or a menu item"}},
-        {"MenuInAPanel", Form("  object Panel1: TPanel\n    object MainMenu1: TMainMenu\n    end\n  end\n"), 5, 5,
+        {"MenuInAPanel", FormWith("  object Panel1: TPanel\n    object MainMenu1: TMainMenu\n    end\n  end\n"), 5, 5,
          {"MainMenu1 (TMainMenu) is not a control", "not in Panel1 (TPanel)"}},
 
         // Property names.
-        {"UnknownProperty", Form("  object Panel1: TPanel\n    Colour = clRed\n  end\n"), 5, 5,
+        {"UnknownProperty", FormWith("  object Panel1: TPanel\n    Colour = clRed\n  end\n"), 5, 5,
          {"unknown property 'Colour' of Panel1 (TPanel)"}},
-        {"PropertyOfAnotherClass", Form("  object Image1: TImage\n    Caption = 'x'\n  end\n"), 5, 5,
+        {"PropertyOfAnotherClass", FormWith("  object Image1: TImage\n    Caption = 'x'\n  end\n"), 5, 5,
          {"unknown property 'Caption' of Image1 (TImage)"}},
-        {"UnknownSubProperty", Form("  Font.Heigth = -11\n"), 4, 3, {"unknown property 'Font.Heigth' of Form1 (TBadForm)"}},
-        {"DotAfterAPlainProperty", Form("  Caption.Size = 3\n"), 4, 3,
+        {"UnknownSubProperty", FormWith("  Font.Heigth = -11\n"), 4, 3, {"unknown property 'Font.Heigth' of Form1 (TBadForm)"}},
+        {"DotAfterAPlainProperty", FormWith("  Caption.Size = 3\n"), 4, 3,
          {"unknown property 'Caption.Size'", "'Caption' holds no object"}},
-        {"ObjectGivenAValue", Form("  Font = 3\n"), 4, 3,
+        {"ObjectGivenAValue", FormWith("  Font = 3\n"), 4, 3,
          {"property 'Font' of Form1 (TBadForm) is an object", "as 'Font.Charset'"}},
-        {"VisibleOfTheForm", Form("  Visible = True\n"), 4, 3, {"unknown property 'Visible' of Form1 (TBadForm)"}},
+        {"VisibleOfTheForm", FormWith("  Visible = True\n"), 4, 3, {"unknown property 'Visible' of Form1 (TBadForm)"}},
 
         // Values of the wrong kind.
-        {"IntegerGivenAString", Form("  Left = 'ten'\n"), 4, 10,
+        {"IntegerGivenAString", FormWith("  Left = 'ten'\n"), 4, 10,
          {"property 'Left' of Form1 (TBadForm) expects an integer, found a string"}},
-        {"IntegerGivenAFloat", Form("  Left = 1.5\n"), 4, 10, {"expects an integer, found a floating-point number"}},
-        {"IntegerOutOfRange", Form("  Width = 4294967296\n"), 4, 11, {"property 'Width'", "cannot take 4294967296: out of range"}},
-        {"StringGivenAnInteger", Form("  Caption = 12\n"), 4, 13, {"property 'Caption'", "expects a string, found an integer"}},
-        {"BooleanMisspelt", Form("  OldCreateOrder = Yes\n"), 4, 20, {"expects True or False, found 'Yes'"}},
-        {"BooleanGivenAnInteger", Form("  OldCreateOrder = 1\n"), 4, 20, {"expects True or False, found an integer"}},
-        {"EnumUnknown", Form("  object Panel1: TPanel\n    BevelOuter = bvSideways\n  end\n"), 5, 18,
+        {"IntegerGivenAFloat", FormWith("  Left = 1.5\n"), 4, 10, {"expects an integer, found a floating-point number"}},
+        {"IntegerOutOfRange", FormWith("  Width = 4294967296\n"), 4, 11, {"property 'Width'", "cannot take 4294967296: out of range"}},
+        {"StringGivenAnInteger", FormWith("  Caption = 12\n"), 4, 13, {"property 'Caption'", "expects a string, found an integer"}},
+        {"BooleanMisspelt", FormWith("  OldCreateOrder = Yes\n"), 4, 20, {"expects True or False, found 'Yes'"}},
+        {"BooleanGivenAnInteger", FormWith("  OldCreateOrder = 1\n"), 4, 20, {"expects True or False, found an integer"}},
+        {"EnumUnknown", FormWith("  object Panel1: TPanel\n    BevelOuter = bvSideways\n  end\n"), 5, 18,
          {"property 'BevelOuter' of Panel1 (TPanel) has no value 'bvSideways'", "bvNone, bvLowered, bvRaised, bvSpace"}},
-        {"EnumGivenAnInteger", Form("  object Panel1: TPanel\n    Align = 2\n  end\n"), 5, 13,
+        {"EnumGivenAnInteger", FormWith("  object Panel1: TPanel\n    Align = 2\n  end\n"), 5, 13,
          {"expects one of alNone, alTop", "found an integer"}},
-        {"ColourUnknown", Form("  Color = clSkyBlu\n"), 4, 11, {"has no colour 'clSkyBlu'"}},
-        {"ColourGivenAString", Form("  Color = 'clRed'\n"), 4, 11, {"expects a colour name or a number, found a string"}},
-        {"SetElementUnknown", Form("  Font.Style = [fsBold, fsFat]\n"), 4, 16,
+        {"ColourUnknown", FormWith("  Color = clSkyBlu\n"), 4, 11, {"has no colour 'clSkyBlu'"}},
+        {"ColourGivenAString", FormWith("  Color = 'clRed'\n"), 4, 11, {"expects a colour name or a number, found a string"}},
+        {"SetElementUnknown", FormWith("  Font.Style = [fsBold, fsFat]\n"), 4, 16,
          {"property 'Font.Style' of Form1 (TBadForm) has no element 'fsFat'", "fsBold, fsItalic"}},
-        {"SetGivenAnIdentifier", Form("  Font.Style = fsBold\n"), 4, 16, {"expects a set of fsBold", "found an identifier"}},
-        {"CharsetOutOfRange", Form("  Font.Charset = 300\n"), 4, 18, {"a character set is 0 to 255"}},
-        {"CharsetUnknown", Form("  Font.Charset = KLINGON_CHARSET\n"), 4, 18, {"has no value 'KLINGON_CHARSET'"}},
-        {"DesignSizeNotAPair", Form("  object Panel1: TPanel\n    DesignSize = (\n      50)\n  end\n"), 5, 18,
+        {"SetGivenAnIdentifier", FormWith("  Font.Style = fsBold\n"), 4, 16, {"expects a set of fsBold", "found an identifier"}},
+        {"CharsetOutOfRange", FormWith("  Font.Charset = 300\n"), 4, 18, {"a character set is 0 to 255"}},
+        {"CharsetUnknown", FormWith("  Font.Charset = KLINGON_CHARSET\n"), 4, 18, {"has no value 'KLINGON_CHARSET'"}},
+        {"DesignSizeNotAPair", FormWith("  object Panel1: TPanel\n    DesignSize = (\n      50)\n  end\n"), 5, 18,
          {"property 'DesignSize' of Panel1 (TPanel) expects a list of two integers"}},
-        {"DesignSizeOfStrings", Form("  object Panel1: TPanel\n    DesignSize = (\n      'a'\n      'b')\n  end\n"), 6, 7,
+        {"DesignSizeOfStrings", FormWith("  object Panel1: TPanel\n    DesignSize = (\n      'a'\n      'b')\n  end\n"), 6, 7,
          {"expects an integer, found a string"}},
 
         // Events.
-        {"EventNamesNoMethod", Form("  object Panel1: TPanel\n    OnClick = Panel1Clicked\n  end\n"), 5, 15,
+        {"EventNamesNoMethod", FormWith("  object Panel1: TPanel\n    OnClick = Panel1Clicked\n  end\n"), 5, 15,
          {"property 'OnClick' of Panel1 (TPanel)", "names method 'Panel1Clicked', which TBadForm does not publish"}},
-        {"EventNamesAField", Form("  OnResize = Panel1\n"), 4, 14, {"names method 'Panel1', which TBadForm does not publish"}},
-        {"EventGivenAString", Form("  OnResize = 'FormActivate'\n"), 4, 14,
+        {"EventNamesAField", FormWith("  OnResize = Panel1\n"), 4, 14, {"names method 'Panel1', which TBadForm does not publish"}},
+        {"EventGivenAString", FormWith("  OnResize = 'FormActivate'\n"), 4, 14,
          {"expects the name of a method of TBadForm, found a string"}},
 
         // Component references, resolved at the end.
-        {"ReferenceUnresolved", Form("  Menu = MainMenu2\n  object MainMenu1: TMainMenu\n  end\n"), 4, 10,
+        {"ReferenceUnresolved", FormWith("  Menu = MainMenu2\n  object MainMenu1: TMainMenu\n  end\n"), 4, 10,
          {"property 'Menu' of Form1 (TBadForm) names 'MainMenu2'", "no component of that name"}},
-        {"ReferenceOfAnotherClass", Form("  Menu = Panel1\n  object Panel1: TPanel\n  end\n"), 4, 10,
+        {"ReferenceOfAnotherClass", FormWith("  Menu = Panel1\n  object Panel1: TPanel\n  end\n"), 4, 10,
          {"needs a TMainMenu, but 'Panel1' is a TPanel"}},
-        {"ReferenceToTheFormItself", Form("  Menu = Form1\n"), 4, 10, {"needs a TMainMenu, but 'Form1' is a TBadForm"}},
-        {"ReferenceIntoAnotherForm", Form("  Menu = Form2.MainMenu1\n"), 4, 10, {"'Form2.MainMenu1'", "another form"}},
-        {"ReferenceGivenAString", Form("  Menu = 'MainMenu1'\n"), 4, 10, {"expects the name of a component, found a string"}},
+        {"ReferenceToTheFormItself", FormWith("  Menu = Form1\n"), 4, 10, {"needs a TMainMenu, but 'Form1' is a TBadForm"}},
+        {"ReferenceIntoAnotherForm", FormWith("  Menu = Form2.MainMenu1\n"), 4, 10, {"'Form2.MainMenu1'", "another form"}},
+        {"ReferenceGivenAString", FormWith("  Menu = 'MainMenu1'\n"), 4, 10, {"expects the name of a component, found a string"}},
         {"ReferenceFailsAfterAnotherWasSet",
-         Form("  Menu = MainMenu1\n  Menu = MainMenu2\n  object MainMenu1: TMainMenu\n  end\n"), 5, 10,
+         FormWith("  Menu = MainMenu1\n  Menu = MainMenu2\n  object MainMenu1: TMainMenu\n  end\n"), 5, 10,
          {"names 'MainMenu2'"}},
 
         // Pictures.
         {"CorruptJpeg",
-         Form("  object Image1: TImage\n    Picture.Data = {\n      " + kJpegHeader + "06000000FFD800010203}\n  end\n"), 5,
+         FormWith("  object Image1: TImage\n    Picture.Data = {\n      " + kJpegHeader + "06000000FFD800010203}\n  end\n"), 5,
          20, {"property 'Picture.Data' of Image1 (TImage) holds a corrupt picture"}},
-        {"TruncatedJpeg", Form("  object Image1: TImage\n    Picture.Data = {" + kJpegHeader + "10000000FFD8}\n  end\n"), 5,
+        {"TruncatedJpeg", FormWith("  object Image1: TImage\n    Picture.Data = {" + kJpegHeader + "10000000FFD8}\n  end\n"), 5,
          20, {"JPEG data truncated"}},
         {"PictureOfAnUnknownClass",
-         Form("  object Image1: TImage\n    Picture.Data = {09544D65746166696C6500}\n  end\n"), 5, 20,
+         FormWith("  object Image1: TImage\n    Picture.Data = {09544D65746166696C6500}\n  end\n"), 5, 20,
          {"picture of class 'TMetafile'", "cannot be read"}},
         {"BitmapLengthWrong",
-         Form("  object Image1: TImage\n    Picture.Data = {07544269746D61700900000000}\n  end\n"), 5, 20,
+         FormWith("  object Image1: TImage\n    Picture.Data = {07544269746D61700900000000}\n  end\n"), 5, 20,
          {"TBitmap data truncated: its length says 9 bytes, only 1 follow"}},
-        {"PictureGivenAString", Form("  object Image1: TImage\n    Picture.Data = 'x'\n  end\n"), 5, 20,
+        {"PictureGivenAString", FormWith("  object Image1: TImage\n    Picture.Data = 'x'\n  end\n"), 5, 20,
          {"expects binary data, found a string"}},
 
-        {"ImageListBitmapCorrupt", Form("  object ImageList1: TImageList\n    Bitmap = {00010203}\n  end\n"), 5, 14,
+        {"ImageListBitmapCorrupt", FormWith("  object ImageList1: TImageList\n    Bitmap = {00010203}\n  end\n"), 5, 14,
          {"property 'Bitmap' of ImageList1 (TImageList) holds a corrupt picture"}},
         {"ImagesNamesAMenu",
-         Form("  object ToolBar1: TToolBar\n    Images = MainMenu1\n  end\n  object MainMenu1: TMainMenu\n  end\n"), 5, 14,
+         FormWith("  object ToolBar1: TToolBar\n    Images = MainMenu1\n  end\n  object MainMenu1: TMainMenu\n  end\n"), 5, 14,
          {"property 'Images' of ToolBar1 (TToolBar) needs a TImageList, but 'MainMenu1' is a TMainMenu"}},
 
         // String lists, sets and ranges of the standard controls.
-        {"StringListWithANumber", Form("  object Memo1: TMemo\n    Lines.Strings = (\n      'a'\n      12)\n  end\n"), 7, 7,
+        {"StringListWithANumber", FormWith("  object Memo1: TMemo\n    Lines.Strings = (\n      'a'\n      12)\n  end\n"), 7, 7,
          {"property 'Lines.Strings' of Memo1 (TMemo) expects a list of strings, found an integer in it"}},
-        {"StringListGivenAString", Form("  object Memo1: TMemo\n    Lines.Strings = 'a'\n  end\n"), 5, 21,
+        {"StringListGivenAString", FormWith("  object Memo1: TMemo\n    Lines.Strings = 'a'\n  end\n"), 5, 21,
          {"expects a list, found a string"}},
-        {"GridOptionUnknown", Form("  object Grid1: TStringGrid\n    Options = [goFixedVertLine, goSideways]\n  end\n"), 5,
+        {"GridOptionUnknown", FormWith("  object Grid1: TStringGrid\n    Options = [goFixedVertLine, goSideways]\n  end\n"), 5,
          15, {"property 'Options' of Grid1 (TStringGrid) has no element 'goSideways'"}},
-        {"ScrollRangeRefused", Form("  object Bar1: TScrollBar\n    Min = 10\n    Max = 5\n  end\n"), 6, 11,
+        {"ScrollRangeRefused", FormWith("  object Bar1: TScrollBar\n    Min = 10\n    Max = 5\n  end\n"), 6, 11,
          {"property 'Max' of Bar1 (TScrollBar) could not be set: Scroll bar property out of range"}},
-        {"FixedColsRefused", Form("  object Grid1: TStringGrid\n    ColCount = 2\n    FixedCols = 2\n  end\n"), 6, 17,
+        {"FixedColsRefused", FormWith("  object Grid1: TStringGrid\n    ColCount = 2\n    FixedCols = 2\n  end\n"), 6, 17,
          {"property 'FixedCols' of Grid1 (TStringGrid) could not be set", "less than column count"}},
 
         // The parser's own errors come through unchanged.
         {"EndMissing", "object Form1: TBadForm\n  object Panel1: TPanel\n    Left = 1\n", 4, 1,
          {"missing 'end' for object 'Panel1'"}},
-        {"BadHexDigit", Form("  object Image1: TImage\n    Picture.Data = {0A1G}\n  end\n"), 5, 24, {"bad hex digit 'G'"}},
+        {"BadHexDigit", FormWith("  object Image1: TImage\n    Picture.Data = {0A1G}\n  end\n"), 5, 24, {"bad hex digit 'G'"}},
     };
     return cases;
 }
@@ -216,7 +216,7 @@ std::string Hex(const std::vector<unsigned char>& bytes)
     return hex;
 }
 
-void PutLE(std::vector<unsigned char>& out, std::uint32_t value, int bytes)
+void PutLittleEndian(std::vector<unsigned char>& out, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<unsigned char>(value >> (8 * i)));
@@ -262,18 +262,18 @@ std::vector<unsigned char> BmpClaiming(int width, int height)
 }
 
 // Picture.Data for a graphic class: its name, then a length and the stream.
-std::string PictureData(const std::string& className, const std::vector<unsigned char>& stream)
+std::string InlinePictureData(const std::string& className, const std::vector<unsigned char>& stream)
 {
     std::vector<unsigned char> data{static_cast<unsigned char>(className.size())};
     data.insert(data.end(), className.begin(), className.end());
-    PutLE(data, static_cast<std::uint32_t>(stream.size()), 4);
+    PutLittleEndian(data, static_cast<std::uint32_t>(stream.size()), 4);
     data.insert(data.end(), stream.begin(), stream.end());
     return "{" + Hex(data) + "}";
 }
 
 std::string Object(const std::string& header, const std::string& line)
 {
-    return Form("  object " + header + "\n    " + line + "\n  end\n");
+    return FormWith("  object " + header + "\n    " + line + "\n  end\n");
 }
 
 const std::vector<BadLayout>& AbsurdCases()
@@ -286,7 +286,7 @@ const std::vector<BadLayout>& AbsurdCases()
         {"GridRowCountHuge", Object("Grid1: TStringGrid", "RowCount = 2147483647"), 5, 16,
          {"property 'RowCount' of Grid1 (TStringGrid) could not be set: Grid too large: 2147483647 rows"}},
         {"GridColCountJustOver", Object("Grid1: TStringGrid", "ColCount = 100001"), 5, 16, {"100001 columns"}},
-        {"GridTooManyCells", Form("  object Grid1: TStringGrid\n    ColCount = 100000\n    RowCount = 41\n  end\n"), 6,
+        {"GridTooManyCells", FormWith("  object Grid1: TStringGrid\n    ColCount = 100000\n    RowCount = 41\n  end\n"), 6,
          16, {"property 'RowCount'", "100000 columns by 41 rows make more than 4000000 cells"}},
         {"GridColWidthHuge", Object("Grid1: TStringGrid", "DefaultColWidth = 1000000"), 5, 23,
          {"property 'DefaultColWidth'", "Grid cell size too large: 1000000 pixels (at most 10000)"}},
@@ -301,14 +301,14 @@ const std::vector<BadLayout>& AbsurdCases()
         {"ControlLeftHugeNegative", Object("Panel1: TPanel", "Left = -2147483648"), 5, 12,
          {"Control left out of range: -2147483648 (at most 1000000 either way)"}},
         {"ControlTopHuge", Object("Image1: TImage", "Top = 1000001"), 5, 11, {"Control top out of range"}},
-        {"FormClientWidthHuge", Form("  ClientWidth = 2147483647\n"), 4, 17,
+        {"FormClientWidthHuge", FormWith("  ClientWidth = 2147483647\n"), 4, 17,
          {"property 'ClientWidth' of Form1 (TBadForm) could not be set: Control client width out of range: 2147483647"}},
-        {"FormHeightHuge", Form("  Height = 99999999\n"), 4, 12, {"Control height out of range"}},
+        {"FormHeightHuge", FormWith("  Height = 99999999\n"), 4, 12, {"Control height out of range"}},
         {"ToolBarButtonWidthHuge", Object("ToolBar1: TToolBar", "ButtonWidth = 2147483647"), 5, 19,
          {"property 'ButtonWidth' of ToolBar1 (TToolBar)", "Tool button size out of range"}},
 
         // Fonts: at most 4096 pixels either way.
-        {"FontHeightMostNegative", Form("  Font.Height = -2147483648\n"), 4, 17,
+        {"FontHeightMostNegative", FormWith("  Font.Height = -2147483648\n"), 4, 17,
          {"property 'Font.Height' of Form1 (TBadForm) could not be set: Font height out of range"}},
         {"FontSizeHuge", Object("Memo1: TMemo", "Font.Size = 2147483647"), 5, 17, {"Font size out of range"}},
 
@@ -319,17 +319,17 @@ const std::vector<BadLayout>& AbsurdCases()
          {"Image list height too large: 1025 pixels (at most 1024)"}},
 
         // Pictures: at most 16384 pixels a side and 2^26 in all, refused from the header.
-        {"JpegHeaderHuge", Object("Image1: TImage", "Picture.Data = " + PictureData("TJPEGImage", JpegClaiming(65000, 65000))),
+        {"JpegHeaderHuge", Object("Image1: TImage", "Picture.Data = " + InlinePictureData("TJPEGImage", JpegClaiming(65000, 65000))),
          5, 20,
          {"property 'Picture.Data' of Image1 (TImage) could not be set: JPEG picture too large: 65000 x 65000 pixels "
           "(at most 16384 a side and 67108864 in all)"}},
         {"JpegHeaderOverThePixelCount",
-         Object("Image1: TImage", "Picture.Data = " + PictureData("TJPEGImage", JpegClaiming(9000, 9000))), 5, 20,
+         Object("Image1: TImage", "Picture.Data = " + InlinePictureData("TJPEGImage", JpegClaiming(9000, 9000))), 5, 20,
          {"JPEG picture too large: 9000 x 9000 pixels"}},
-        {"BitmapHeaderHuge", Object("Image1: TImage", "Picture.Data = " + PictureData("TBitmap", BmpClaiming(20000, 10000))),
+        {"BitmapHeaderHuge", Object("Image1: TImage", "Picture.Data = " + InlinePictureData("TBitmap", BmpClaiming(20000, 10000))),
          5, 20, {"could not be set: Picture too large: 20000 x 10000 pixels"}},
         {"BitmapHeaderOverThePixelCount",
-         Object("Image1: TImage", "Picture.Data = " + PictureData("TBitmap", BmpClaiming(16000, 16000))), 5, 20,
+         Object("Image1: TImage", "Picture.Data = " + InlinePictureData("TBitmap", BmpClaiming(16000, 16000))), 5, 20,
          {"Picture too large: 16000 x 16000 pixels"}},
         {"GlyphStripHeaderHuge", Object("ImageList1: TImageList", "Bitmap = {" + Hex(BmpClaiming(20000, 16)) + "}"), 5, 14,
          {"property 'Bitmap' of ImageList1 (TImageList) could not be set: Picture too large: 20000 x 16 pixels"}},
@@ -352,7 +352,7 @@ const std::vector<BadLayout>& RootCases()
 {
     static const std::vector<BadLayout> cases = {
         {"FormPropertiesPutBack",
-         Form("  Left = 5\n  Top = 6\n  Width = 300\n  Height = 200\n  ClientWidth = 250\n  Color = clRed\n"
+         FormWith("  Left = 5\n  Top = 6\n  Width = 300\n  Height = 200\n  ClientWidth = 250\n  Color = clRed\n"
               "  Font.Height = -30\n  Font.Name = 'Other'\n  Font.Color = clBlue\n"
               "  Font.Charset = SYMBOL_CHARSET\n  Font.Style = [fsBold]\n  ParentFont = True\n  Enabled = False\n"
               "  DoubleBuffered = True\n  AutoScroll = True\n  PixelsPerInch = 120\n  TextHeight = 20\n"
@@ -366,16 +366,16 @@ const std::vector<BadLayout>& RootCases()
               "  object MainMenu1: TMainMenu\n  end\n  object PopupMenu1: TPopupMenu\n  end\n"
               "  object Panel1: TPanel\n    Width = 'wide'\n  end\n"),
          48, 13, {"property 'Width' of Panel1 (TPanel) expects an integer"}},
-        {"HandlerOfAnotherShape", Form("  OnClose = FormActivate\n"), 4, 13,
+        {"HandlerOfAnotherShape", FormWith("  OnClose = FormActivate\n"), 4, 13,
          {"property 'OnClose' of Form1 (TBadForm) names method 'FormActivate' of TBadForm, whose parameters do not "
           "fit the event"}},
-        {"AlphaBlendValueOver255", Form("  AlphaBlend = True\n  AlphaBlendValue = 256\n"), 5, 21,
+        {"AlphaBlendValueOver255", FormWith("  AlphaBlend = True\n  AlphaBlendValue = 256\n"), 5, 21,
          {"could not be set: AlphaBlendValue out of range: 256 (0 to 255)"}},
-        {"NegativeConstraint", Form("  Constraints.MinWidth = -1\n"), 4, 26, {"Size limit out of range: -1"}},
-        {"StaticTextBorderStyleOnAForm", Form("  BorderStyle = sbsSingle\n"), 4, 17,
+        {"NegativeConstraint", FormWith("  Constraints.MinWidth = -1\n"), 4, 26, {"Size limit out of range: -1"}},
+        {"StaticTextBorderStyleOnAForm", FormWith("  BorderStyle = sbsSingle\n"), 4, 17,
          {"has no value 'sbsSingle'", "bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin"}},
         {"FormPropertiesPutBackAfterAnAbsurdValue",
-         Form("  Width = 300\n  Font.Size = 20\n  object Grid1: TStringGrid\n    RowCount = 2147483647\n  end\n"), 7, 16,
+         FormWith("  Width = 300\n  Font.Size = 20\n  object Grid1: TStringGrid\n    RowCount = 2147483647\n  end\n"), 7, 16,
          {"Grid too large"}},
     };
     return cases;
@@ -439,7 +439,7 @@ TEST_P(LoaderErrors, NamesThePlaceAndLeavesNothingBehind)
     EXPECT_EQ(FormState(form), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LoaderErrors, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Table, LoaderErrors, ::testing::ValuesIn(BadLayouts()),
                          [](const ::testing::TestParamInfo<BadLayout>& p) { return std::string(p.param.name); });
 INSTANTIATE_TEST_SUITE_P(AbsurdValues, LoaderErrors, ::testing::ValuesIn(AbsurdCases()),
                          [](const ::testing::TestParamInfo<BadLayout>& p) { return std::string(p.param.name); });

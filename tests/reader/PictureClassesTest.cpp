@@ -35,7 +35,7 @@ public:
     }
 };
 
-std::string Layout(const Bytes& pictureData)
+std::string PictureLayout(const Bytes& pictureData)
 {
     return "object Form1: TPictureForm\n  object Image1: TImage\n    Picture.Data = " + HexBlock(pictureData) +
            "\n  end\nend\n";
@@ -85,7 +85,7 @@ struct PictureCase {
     int tolerance;          // per channel; JPEG is lossy
 };
 
-std::vector<PictureCase> Cases()
+std::vector<PictureCase> PictureCases()
 {
     auto bmp = [](QImage image, int bits) {
         return [image, bits] {
@@ -148,7 +148,7 @@ TEST_P(PictureClasses, ReadAsDrawn)
 {
     const PictureCase& c = GetParam();
     TPictureForm form(nullptr);
-    ReadComponentFromText(Layout(PictureData(c.className, c.picture(), c.withLength)), &form,
+    ReadComponentFromText(PictureLayout(PictureData(c.className, c.picture(), c.withLength)), &form,
                           TPictureForm::Published());
     ASSERT_NE(form.Image1, nullptr);
     const TGraphic* graphic = form.Image1->Picture()->Graphic();
@@ -168,14 +168,14 @@ TEST_P(PictureClasses, ReadAsDrawn)
     EXPECT_EQ(copy.Graphic()->PixelARGB(kProbes[3].x, kProbes[3].y), graphic->PixelARGB(kProbes[3].x, kProbes[3].y));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PictureClasses, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Table, PictureClasses, ::testing::ValuesIn(PictureCases()),
                          [](const ::testing::TestParamInfo<PictureCase>& p) { return std::string(p.param.name); });
 
 // A bitmap whose length is 0 is an empty picture, as a cleared one is written.
 TEST(PictureClassesEmpty, ABitmapOfLengthZeroIsEmpty)
 {
     TPictureForm form(nullptr);
-    ReadComponentFromText(Layout(PictureData("TBitmap", {}, true)), &form, TPictureForm::Published());
+    ReadComponentFromText(PictureLayout(PictureData("TBitmap", {}, true)), &form, TPictureForm::Published());
     ASSERT_NE(form.Image1, nullptr);
     const TGraphic* graphic = form.Image1->Picture()->Graphic();
     ASSERT_NE(graphic, nullptr);
@@ -191,13 +191,7 @@ struct BadPicture {
     std::vector<std::string> words;
 };
 
-Bytes Cut(Bytes b, std::size_t keep)
-{
-    b.resize(keep);
-    return b;
-}
-
-std::vector<BadPicture> BadCases()
+std::vector<BadPicture> BadPictures()
 {
     const Bytes pngFile = Encode(Quadrants(kOpaque), "PNG");
     const Bytes icoFile = Ico({Quadrants(kOpaque)});
@@ -250,7 +244,7 @@ TEST_P(PictureErrors, AreReadErrorsAtTheValue)
     const BadPicture& c = GetParam();
     TPictureForm form(nullptr);
     try {
-        ReadComponentFromText(Layout(c.data()), &form, TPictureForm::Published());
+        ReadComponentFromText(PictureLayout(c.data()), &form, TPictureForm::Published());
         FAIL() << "accepted";
     } catch (const EReadError& e) {
         const std::string& message = e.Message();
@@ -264,7 +258,7 @@ TEST_P(PictureErrors, AreReadErrorsAtTheValue)
     EXPECT_EQ(form.ComponentCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PictureErrors, ::testing::ValuesIn(BadCases()),
+INSTANTIATE_TEST_SUITE_P(Table, PictureErrors, ::testing::ValuesIn(BadPictures()),
                          [](const ::testing::TestParamInfo<BadPicture>& p) { return std::string(p.param.name); });
 
 } // namespace

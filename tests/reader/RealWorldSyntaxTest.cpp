@@ -23,7 +23,7 @@ namespace {
 
 // ---- The tree ---------------------------------------------------------------
 
-struct Header {
+struct HeaderCase {
     const char* name;
     std::string text;
     std::string keyword, objectName, className;
@@ -33,7 +33,7 @@ struct Header {
 // The child's header, however it is written.
 TEST(RealWorldSyntax, ChildHeadersAsDesignersWriteThem)
 {
-    const std::vector<Header> cases = {
+    const std::vector<HeaderCase> cases = {
         {"Named", "object Image1: TImage", "object", "Image1", "TImage", -1},
         {"Indexed", "object Image1: TImage [2]", "object", "Image1", "TImage", 2},
         {"IndexedInherited", "inherited Panel1: TPanel [0]", "inherited", "Panel1", "TPanel", 0},
@@ -43,7 +43,7 @@ TEST(RealWorldSyntax, ChildHeadersAsDesignersWriteThem)
         {"UnnamedIndexed", "object TLabel [3]", "object", "", "TLabel", 3},
         {"UnnamedColonIndexed", "object :TLabel[1]", "object", "", "TLabel", 1},
     };
-    for (const Header& c : cases) {
+    for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.name);
         formtext::Object form = formtext::Parse("object Form1: TForm1\n  " + c.text + "\n    Left = 1\n  end\nend\n");
         ASSERT_EQ(form.children.size(), 1u);
@@ -262,19 +262,19 @@ end
 
 // ---- Unnamed objects and child order in a plain layout ----------------------
 
-class TPlainForm : public TForm {
+class TUnnamedForm : public TForm {
 public:
-    explicit TPlainForm(TComponent* owner) : TForm(owner) {}
-    static const TPublished<TPlainForm>& Published()
+    explicit TUnnamedForm(TComponent* owner) : TForm(owner) {}
+    static const TPublished<TUnnamedForm>& Published()
     {
-        static const TPublished<TPlainForm> table("TPlainForm", {});
+        static const TPublished<TUnnamedForm> table("TPlainForm", {});
         return table;
     }
 };
 
 TEST(RealWorldLoading, UnnamedObjectsAreMadeWithoutANameWhereTheyAreNested)
 {
-    TPlainForm form(nullptr);
+    TUnnamedForm form(nullptr);
     ReadComponentFromText(R"(object PlainForm: TPlainForm
   object TPanel
     Left = 1
@@ -287,7 +287,7 @@ TEST(RealWorldLoading, UnnamedObjectsAreMadeWithoutANameWhereTheyAreNested)
   end
 end
 )",
-                          &form, TPlainForm::Published());
+                          &form, TUnnamedForm::Published());
     ASSERT_EQ(form.ComponentCount(), 3);
     ASSERT_EQ(form.ControlCount(), 2);
     auto* outer = dynamic_cast<TPanel*>(form.Controls(0));
@@ -302,7 +302,7 @@ end
 
 TEST(RealWorldLoading, AChildIndexPlacesTheControlAmongItsParentsControls)
 {
-    TPlainForm form(nullptr);
+    TUnnamedForm form(nullptr);
     ReadComponentFromText(R"(object PlainForm: TPlainForm
   object A: TPanel
   end
@@ -316,7 +316,7 @@ TEST(RealWorldLoading, AChildIndexPlacesTheControlAmongItsParentsControls)
   end
 end
 )",
-                          &form, TPlainForm::Published());
+                          &form, TUnnamedForm::Published());
     std::string order;
     for (int i = 0; i < form.ControlCount(); ++i)
         order += form.Controls(i)->Name();
@@ -348,13 +348,13 @@ TEST(RealWorldLoading, DesignerBookkeepingIsAcceptedAndChangesNothing)
             SCOPED_TRACE(line);
             const std::string text = "object PlainForm: TPlainForm\n  TextHeight = 13\n  PixelsPerInch = 96\n  " +
                                      line + "\n  object P: TPanel\n    Left = 5\n    " + line + "\n  end\nend\n";
-            TPlainForm form(nullptr);
+            TUnnamedForm form(nullptr);
             const int width = form.Width();
             std::vector<TReadNote> notes;
             TReadOptions options;
             options.Mode = mode;
             options.Notes = &notes;
-            ReadComponentFromText(text, &form, TPlainForm::Published(), options);
+            ReadComponentFromText(text, &form, TUnnamedForm::Published(), options);
             EXPECT_TRUE(notes.empty()) << notes.front().Text;
             EXPECT_EQ(form.Width(), width);
             ASSERT_EQ(form.ControlCount(), 1);
@@ -424,10 +424,10 @@ std::string BarLayout(const std::string& panels)
 TEST(Collections, ItemsReplaceTheCollectionsAndTakeTheirProperties)
 {
     RegisterTestBar();
-    TPlainForm form(nullptr);
+    TUnnamedForm form(nullptr);
     ReadComponentFromText(BarLayout("<\n      item\n        Text = 'one'\n        Width = 50\n      end\n"
                                     "      item\n      end\n      item\n        Width = 7\n      end>"),
-                          &form, TPlainForm::Published());
+                          &form, TUnnamedForm::Published());
     auto* bar = dynamic_cast<TTestBar*>(form.FindComponent("Bar1"));
     ASSERT_NE(bar, nullptr);
     const auto& items = bar->Panels()->Items;
@@ -437,8 +437,8 @@ TEST(Collections, ItemsReplaceTheCollectionsAndTakeTheirProperties)
     EXPECT_EQ(items[1]->Width, 0);
     EXPECT_EQ(items[2]->Width, 7);
 
-    TPlainForm empty(nullptr);
-    ReadComponentFromText(BarLayout("<>"), &empty, TPlainForm::Published());
+    TUnnamedForm empty(nullptr);
+    ReadComponentFromText(BarLayout("<>"), &empty, TUnnamedForm::Published());
     EXPECT_TRUE(dynamic_cast<TTestBar*>(empty.FindComponent("Bar1"))->Panels()->Items.empty());
 }
 
@@ -459,20 +459,20 @@ TEST(Collections, FaultsNameTheItemAndTolerantModeSkipsThem)
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.panels);
-        TPlainForm strict(nullptr);
+        TUnnamedForm strict(nullptr);
         try {
-            ReadComponentFromText(BarLayout(c.panels), &strict, TPlainForm::Published());
+            ReadComponentFromText(BarLayout(c.panels), &strict, TUnnamedForm::Published());
             ADD_FAILURE() << "no error";
         } catch (const EReadError& e) {
             EXPECT_EQ(e.Message(), "Layout error at line " + std::to_string(c.line) + ", column " +
                                        std::to_string(c.column) + ": " + c.what);
         }
-        TPlainForm tolerant(nullptr);
+        TUnnamedForm tolerant(nullptr);
         std::vector<TReadNote> notes;
         TReadOptions options;
         options.Mode = rmTolerant;
         options.Notes = &notes;
-        ReadComponentFromText(BarLayout(c.panels), &tolerant, TPlainForm::Published(), options);
+        ReadComponentFromText(BarLayout(c.panels), &tolerant, TUnnamedForm::Published(), options);
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_EQ(notes[0].Line, c.line);
         EXPECT_EQ(notes[0].Column, c.column);
@@ -480,14 +480,14 @@ TEST(Collections, FaultsNameTheItemAndTolerantModeSkipsThem)
     }
 
     // Where no class takes a collection, the tolerant mode skips it whole.
-    TPlainForm form(nullptr);
+    TUnnamedForm form(nullptr);
     std::vector<TReadNote> notes;
     TReadOptions options;
     options.Mode = rmTolerant;
     options.Notes = &notes;
     ReadComponentFromText("object PlainForm: TPlainForm\n  object P: TPanel\n    Columns = <\n      item\n"
                           "        Width = 5\n      end>\n  end\nend\n",
-                          &form, TPlainForm::Published(), options);
+                          &form, TUnnamedForm::Published(), options);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].Text, "unknown property 'Columns' of P (TPanel): skipped");
     EXPECT_EQ(notes[0].Line, 3);

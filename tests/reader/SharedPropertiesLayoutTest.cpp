@@ -70,7 +70,7 @@ std::string Text(const TRect& r)
 }
 
 // A form of 400 by 300 client pixels holding the objects given.
-std::string Layout(const std::string& body)
+std::string SharedPropertiesForm(const std::string& body)
 {
     return "object Form1: TSharedForm\n  ClientWidth = 400\n  ClientHeight = 300\n" + body + "end\n";
 }
@@ -81,11 +81,11 @@ struct LayoutCase {
     std::function<void(TSharedForm&)> check;
 };
 
-const std::vector<LayoutCase>& Cases()
+const std::vector<LayoutCase>& LayoutCases()
 {
     static const std::vector<LayoutCase> cases = {
         {"AnchorsRightBottomFollowTheFormAfterwards",
-         Layout("  object Panel1: TPanel\n    Left = 300\n    Top = 250\n    Width = 80\n    Height = 30\n"
+         SharedPropertiesForm("  object Panel1: TPanel\n    Left = 300\n    Top = 250\n    Width = 80\n    Height = 30\n"
                 "    Anchors = [akRight, akBottom]\n  end\n"),
          [](TSharedForm& f) {
              EXPECT_EQ(f.Panel1->Anchors(), akRight | akBottom);
@@ -94,7 +94,7 @@ const std::vector<LayoutCase>& Cases()
              EXPECT_EQ(Text(f.Panel1->BoundsRect()), Text(Bounds(400, 290, 80, 30)));
          }},
         {"AnEmptyAnchorSetKeepsTheCentre",
-         Layout("  object Panel1: TPanel\n    Left = 150\n    Top = 100\n    Width = 100\n    Height = 100\n"
+         SharedPropertiesForm("  object Panel1: TPanel\n    Left = 150\n    Top = 100\n    Width = 100\n    Height = 100\n"
                 "    Anchors = []\n  end\n"),
          [](TSharedForm& f) {
              f.SetClientWidth(800);
@@ -104,7 +104,7 @@ const std::vector<LayoutCase>& Cases()
         // The panel was designed 300 by 200 and aligned to the form's 400 by 300
         // while it was read: its child keeps its designed distance to the corner.
         {"DesignSizeIsWhereAnchoredChildrenTakeTheirDistancesFrom",
-         Layout("  object Panel1: TPanel\n    Width = 300\n    Height = 200\n    Align = alClient\n"
+         SharedPropertiesForm("  object Panel1: TPanel\n    Width = 300\n    Height = 200\n    Align = alClient\n"
                 "    DesignSize = (\n      300\n      200)\n"
                 "    object Panel2: TPanel\n      Left = 250\n      Top = 150\n      Width = 40\n      Height = 30\n"
                 "      Anchors = [akRight, akBottom]\n    end\n  end\n"),
@@ -113,19 +113,19 @@ const std::vector<LayoutCase>& Cases()
              EXPECT_EQ(Text(f.Panel2->BoundsRect()), Text(Bounds(350, 250, 40, 30)));
          }},
         {"WithoutDesignSizeTheDistancesAreTheOnesRead",
-         Layout("  object Panel1: TPanel\n    Width = 300\n    Height = 200\n    Align = alClient\n"
+         SharedPropertiesForm("  object Panel1: TPanel\n    Width = 300\n    Height = 200\n    Align = alClient\n"
                 "    object Panel2: TPanel\n      Left = 250\n      Top = 150\n      Width = 40\n      Height = 30\n"
                 "      Anchors = [akRight, akBottom]\n    end\n  end\n"),
          [](TSharedForm& f) { EXPECT_EQ(Text(f.Panel2->BoundsRect()), Text(Bounds(250, 150, 40, 30))); }},
         {"ConstraintsHoldTheSizeRead",
-         Layout("  object Panel1: TPanel\n    Width = 200\n    Height = 10\n    Constraints.MaxWidth = 50\n"
+         SharedPropertiesForm("  object Panel1: TPanel\n    Width = 200\n    Height = 10\n    Constraints.MaxWidth = 50\n"
                 "    Constraints.MinHeight = 25\n  end\n"),
          [](TSharedForm& f) {
              EXPECT_EQ(f.Panel1->Width(), 50);
              EXPECT_EQ(f.Panel1->Height(), 25);
          }},
         {"MarginsAndPaddingPlaceAlignedControls",
-         Layout("  Padding.Left = 7\n  Padding.Top = 5\n"
+         SharedPropertiesForm("  Padding.Left = 7\n  Padding.Top = 5\n"
                 "  object Panel1: TPanel\n    Height = 20\n    Align = alTop\n    AlignWithMargins = True\n"
                 "    Margins.Left = 10\n    Margins.Right = 0\n  end\n"
                 "  object Image1: TImage\n    Align = alClient\n    AlignWithMargins = True\n  end\n"),
@@ -134,16 +134,16 @@ const std::vector<LayoutCase>& Cases()
              EXPECT_EQ(Text(f.Panel1->BoundsRect()), Text(Bounds(17, 8, 383, 20)));
              EXPECT_EQ(Text(f.Image1->BoundsRect()), Text(Bounds(10, 34, 387, 263)));
          }},
-        {"CursorOfAnyControl", Layout("  Cursor = crHourGlass\n  object Panel1: TPanel\n    Cursor = crHandPoint\n  end\n"),
+        {"CursorOfAnyControl", SharedPropertiesForm("  Cursor = crHourGlass\n  object Panel1: TPanel\n    Cursor = crHandPoint\n  end\n"),
          [](TSharedForm& f) {
              EXPECT_EQ(f.Cursor(), crHourGlass);
              EXPECT_EQ(f.Panel1->Cursor(), crHandPoint);
          }},
         {"AutoSizeOffKeepsTheStaticTextsWidth",
-         Layout("  object Text1: TStaticText\n    Width = 300\n    Caption = 'x'\n    AutoSize = False\n  end\n"),
+         SharedPropertiesForm("  object Text1: TStaticText\n    Width = 300\n    Caption = 'x'\n    AutoSize = False\n  end\n"),
          [](TSharedForm& f) { EXPECT_EQ(f.Text1->Width(), 300); }},
         {"MouseEventsAreBoundToTheFormsMethods",
-         Layout("  OnMouseUp = FormMouseUp\n  object Panel1: TPanel\n    OnDblClick = DoubleClick\n"
+         SharedPropertiesForm("  OnMouseUp = FormMouseUp\n  object Panel1: TPanel\n    OnDblClick = DoubleClick\n"
                 "    OnMouseDown = Panel1MouseDown\n    OnMouseMove = Panel1MouseMove\n  end\n"),
          [](TSharedForm& f) {
              f.Panel1->Perform(WM_MOUSEMOVE, 0, MakeLParam(3, 4));
@@ -156,7 +156,7 @@ const std::vector<LayoutCase>& Cases()
                                                           "up 0 9,10"}));
          }},
         {"KeyEventsOfAWindowedControl",
-         Layout("  object Panel1: TPanel\n    OnKeyDown = KeyDown\n  end\n"),
+         SharedPropertiesForm("  object Panel1: TPanel\n    OnKeyDown = KeyDown\n  end\n"),
          [](TSharedForm& f) {
              f.Panel1->Perform(WM_KEYDOWN, 'Q');
              EXPECT_EQ(f.Calls, (std::vector<std::string>{"key 81"}));
@@ -174,7 +174,7 @@ TEST_P(SharedLayout, IsReadAndActsOnTheControl)
     GetParam().check(form);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SharedLayout, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Table, SharedLayout, ::testing::ValuesIn(LayoutCases()),
                          [](const auto& param) { return std::string(param.param.name); });
 
 struct BadCase {
@@ -199,16 +199,16 @@ TEST_P(SharedLayoutErrors, AreReportedWithTheProperty)
 INSTANTIATE_TEST_SUITE_P(
     Table, SharedLayoutErrors,
     ::testing::Values(
-        BadCase{"UnknownAnchor", Layout("  object Panel1: TPanel\n    Anchors = [akLeft, akSideways]\n  end\n"),
+        BadCase{"UnknownAnchor", SharedPropertiesForm("  object Panel1: TPanel\n    Anchors = [akLeft, akSideways]\n  end\n"),
                 "akSideways"},
-        BadCase{"NegativeMargin", Layout("  object Panel1: TPanel\n    Margins.Top = -2\n  end\n"),
+        BadCase{"NegativeMargin", SharedPropertiesForm("  object Panel1: TPanel\n    Margins.Top = -2\n  end\n"),
                 "Margin out of range: -2"},
-        BadCase{"PaddingOnAGraphicControl", Layout("  object Image1: TImage\n    Padding.Left = 2\n  end\n"),
+        BadCase{"PaddingOnAGraphicControl", SharedPropertiesForm("  object Image1: TImage\n    Padding.Left = 2\n  end\n"),
                 "Padding"},
-        BadCase{"KeyEventOfAGraphicControl", Layout("  object Image1: TImage\n    OnKeyDown = KeyDown\n  end\n"),
+        BadCase{"KeyEventOfAGraphicControl", SharedPropertiesForm("  object Image1: TImage\n    OnKeyDown = KeyDown\n  end\n"),
                 "OnKeyDown"},
         BadCase{"MouseHandlerOfTheWrongShape",
-                Layout("  object Panel1: TPanel\n    OnMouseMove = Panel1MouseDown\n  end\n"), "fit the event"}),
+                SharedPropertiesForm("  object Panel1: TPanel\n    OnMouseMove = Panel1MouseDown\n  end\n"), "fit the event"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

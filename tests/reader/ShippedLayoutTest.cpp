@@ -15,7 +15,7 @@ namespace {
 
 const std::filesystem::path kResources = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "resources";
 
-std::string ReadFile(const std::filesystem::path& path)
+std::string ReadLayoutFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -33,7 +33,7 @@ const formtext::Object* Child(const formtext::Object& parent, std::string_view n
 
 TEST(ShippedLayout, ReadsAndItsPicturesAreTheArtwork)
 {
-    formtext::Object form = formtext::Parse(ReadFile(kResources / "Unit1.dfm"));
+    formtext::Object form = formtext::Parse(ReadLayoutFile(kResources / "Unit1.dfm"));
     EXPECT_EQ(form.name, "Form1");
     EXPECT_EQ(form.className, "TForm1");
 
@@ -46,7 +46,7 @@ TEST(ShippedLayout, ReadsAndItsPicturesAreTheArtwork)
         ASSERT_EQ(data->value.kind, formtext::Value::Kind::Binary);
         formtext::PictureData picture = formtext::SplitPictureData(data->value.bytes, data->value.pos);
         EXPECT_EQ(picture.className, "TJPEGImage");
-        std::string jpeg = ReadFile(kResources / (std::string(name) + ".jpg"));
+        std::string jpeg = ReadLayoutFile(kResources / (std::string(name) + ".jpg"));
         EXPECT_EQ(formtext::JpegStream(picture.data, data->value.pos), std::vector<unsigned char>(jpeg.begin(), jpeg.end()));
     }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kLayout = R"(object MainForm: TMainForm
+const char* const kToleratedLayout = R"(object MainForm: TMainForm
   Caption = 'Preview'
   OnCreate = FormCreate
   Menu = Panel1
@@ -75,7 +75,7 @@ TEST(TolerantReading, SkipsAndReplacesWhatItCannotTakeAndReportsEachInFileOrder)
     TReadOptions options;
     options.Mode = rmTolerant;
     options.Notes = &notes;
-    ReadFormLayout(kLayout, &form, options);
+    ReadFormLayout(kToleratedLayout, &form, options);
 
     const std::vector<Expected> expected = {
         {3, 14, "event OnCreate = FormCreate of MainForm (TMainForm): no published method, left unbound"},
@@ -152,7 +152,7 @@ TEST(TolerantReading, WithoutANoteListTheSameLayoutReads)
     TForm form(nullptr);
     TReadOptions options;
     options.Mode = rmTolerant;
-    ReadFormLayout(kLayout, &form, options);
+    ReadFormLayout(kToleratedLayout, &form, options);
     EXPECT_EQ(form.ComponentCount(), 7);
 }
 
@@ -163,7 +163,7 @@ TEST(TolerantReading, StrictModeRefusesTheSameLayoutAndLeavesTheFormAsItWas)
     TReadOptions options;
     options.Notes = &notes; // strict: no notes, the first fault is the error
     try {
-        ReadFormLayout(kLayout, &form, options);
+        ReadFormLayout(kToleratedLayout, &form, options);
         FAIL() << "no error";
     } catch (const EReadError& e) {
         EXPECT_EQ(e.Message(), "Layout error at line 3, column 14: property 'OnCreate' of MainForm (TMainForm) names "

@@ -159,6 +159,13 @@ inline std::string HexBlock(const Bytes& data)
     return hex + "}";
 }
 
+// The first bytes of a stream only, as a file cut short has them.
+inline Bytes Cut(Bytes b, std::size_t keep)
+{
+    b.resize(keep);
+    return b;
+}
+
 // Picture.Data: the class name, then the graphic's stream, with or without
 // a 32-bit length before it.
 inline Bytes PictureData(const std::string& className, const Bytes& stream, bool withLength)

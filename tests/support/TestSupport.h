@@ -9,12 +9,14 @@
 
 #include <Controls.h>
 #include <Forms.h>
+#include <Graphics.h>
 
 #include "Peer.h"
 #include "WindowServices.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBackingStore>
 #include <QDeadlineTimer>
@@ -31,8 +33,49 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <utility>
+#include <vector>
+
+// A colour of the class library (a system colour too) as the pixel it paints.
+inline QColor Rgb(TColor color)
+{
+    const TColor rgb = ColorToRGB(color);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+// A file's bytes; throws if it cannot be read.
+inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One channel of a colour drawn at an opacity of 0 to 255 over another, rounded.
+inline int Blend(int over, int under, int alpha)
+{
+    return static_cast<int>(std::lround((over * alpha + under * (255 - alpha)) / 255.0));
+}
+
+// How many pixels differ between two images of one size; -1 if their sizes differ.
+inline int Differences(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
 
 // Runs the events waiting in the queue, deferred deletions included.
 inline void ProcessEvents()
@@ -90,6 +133,13 @@ protected:
 private:
     std::size_t FWindowsBefore = 0;
 };
+
+// The accessible object a screen reader reads for the control's window, if it has one.
+inline QAccessibleInterface* AccessibleOf(const TControl* control)
+{
+    QWidget* widget = WidgetOf(control);
+    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
 
 // The top-level widget that shows the control (a form's own widget for a
 // form), or null if the control has no widget.

@@ -31,6 +31,14 @@ double ContrastRatio(const QColor& a, const QColor& b)
 
 } // namespace
 
+QColor ReadableOn(const QColor& text, const QColor& background)
+{
+    if (ContrastRatio(text, background) >= kReadable)
+        return text;
+    const QColor black(Qt::black), white(Qt::white);
+    return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
+}
+
 // A desktop palette's text colours are made for its own faces: the light
 // text of a dark scheme does not read on the light grey a layout gives a
 // form, and the menu bar draws its titles in ButtonText on the form's face.
@@ -39,13 +47,10 @@ void SetFace(QWidget* widget, const QColor& face, const QColor& fontColour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, face);
-    const QColor black(Qt::black), white(Qt::white);
-    const QColor ink = ContrastRatio(black, face) >= ContrastRatio(white, face) ? black : white;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
             const QColor text = palette.color(group, role);
-            const bool keep = text == fontColour || ContrastRatio(text, face) >= kReadable;
-            palette.setColor(group, role, keep ? text : ink);
+            palette.setColor(group, role, text == fontColour ? text : ReadableOn(text, face));
         }
     widget->setPalette(palette);
 }

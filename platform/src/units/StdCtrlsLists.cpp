@@ -20,49 +20,18 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <utility>
 
 // ---- Colours ------------------------------------------------------------------
 
-namespace {
-
-constexpr double kReadable = 4.5;
-
-double Luminance(const QColor& c)
-{
-    const auto channel = [](int value) {
-        const double v = value / 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The colour if it reads on the background, else black or white, whichever reads better.
-QColor ReadableOn(const QColor& background, const QColor& wanted)
-{
-    if (Contrast(wanted, background) >= kReadable)
-        return wanted;
-    const QColor black(Qt::black), white(Qt::white);
-    return Contrast(black, background) >= Contrast(white, background) ? black : white;
-}
-
-} // namespace
-
 void SetFieldColours(QWidget* widget, TColor colour, TColor fontColour)
 {
     QPalette palette = widget->palette();
     const QColor base = ToQColor(colour);
-    const QColor text = ReadableOn(base, ToQColor(fontColour));
+    const QColor text = ReadableOn(ToQColor(fontColour), base);
     const QColor highlight = ToQColor(clHighlight);
-    const QColor highlighted = ReadableOn(highlight, ToQColor(clHighlightText));
+    const QColor highlighted = ReadableOn(ToQColor(clHighlightText), highlight);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Base, base);
         palette.setColor(group, QPalette::Text, text);

@@ -24,12 +24,6 @@
 
 namespace {
 
-QColor Rgb(TColor c)
-{
-    const TColor rgb = ColorToRGB(c);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 // One text on screen: where it lies in the window and the colour the layout
 // gives what lies under it.
 struct ShownText {
