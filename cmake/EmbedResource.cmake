@@ -44,6 +44,8 @@ function(lvex_embed_resource target name file)
     COMMENT "Embedding ${input} as resource ${upper}"
     VERBATIM)
   target_sources(${target} PRIVATE "${output}")
+  # Compiled on its own in a batched (unity) build: every generated source names its bytes alike.
+  set_source_files_properties("${output}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED LVEX_EMBED_OUTPUT)
