@@ -116,14 +116,16 @@ def run(program, table):
             value = obj.queryValue().currentValue
             check(value == entry["value"], "%s has the value %s, not %s" % (what, value, entry["value"]))
 
-    # Decoration stays out: over a blended control lies nothing but the control itself, and a point
-    # look-up at its centre ends on it.
+    # Decoration stays out: over a blended control lies nothing shown but the control itself, and a
+    # point look-up at its centre ends on it. What is not showing (the items of a closed drop-down
+    # list, which report places in a list that was never laid out) is neither drawn nor read out.
     for entry, control in found:
         if "level" not in entry:
             continue
         area = extents(control)
+        check(has_state(control, pyatspi.STATE_SHOWING), "%s is not showing" % describe(control))
         for obj in objects:
-            if is_within(obj, control) or is_within(control, obj):
+            if is_within(obj, control) or is_within(control, obj) or not has_state(obj, pyatspi.STATE_SHOWING):
                 continue
             check(not overlaps(extents(obj), area),
                   "%s at %s lies over %s at %s" % (describe(obj), extents(obj), describe(control), area))

@@ -75,8 +75,7 @@ private:
 
 // Tabs on the left or right stand this wide without a widget to measure.
 constexpr int kDefaultTabExtent = 20;
-// The frame around the area beside the tabs, and the gap inside it.
-constexpr int kFrameWidth = 2;
+// The gap inside the frame around the area beside the tabs.
 constexpr int kPageInset = 4;
 
 } // namespace
