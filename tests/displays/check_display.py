@@ -268,13 +268,15 @@ def check_wayland(program, workdir):
             files = os.listdir(shots)
             return Image.open(os.path.join(shots, files[0])).convert("RGB") if files else None
 
-        time.sleep(1.0)
-        shot = settled(grab, timeout=30)
-        check(proc.poll() is None, "wayland: the program runs")
         ref = Image.open(reference)
         # The client area under the menu bar: the toolbar overlay's first rows and all below.
         base = ref.crop((0, ref.size[1] - 440, 600, ref.size[1] - 10))
         needle = base.crop((0, 0, 60, 40))
+        # Two equal grabs of the bare desktop are not the window settled: a slow start (the sanitizer
+        # build on a busy machine) shows nothing for a while.
+        time.sleep(1.0)
+        shot = settled(grab, accept=lambda image: find(image, needle) is not None, timeout=60)
+        check(proc.poll() is None, "wayland: the program runs")
         at = find(shot, needle) if shot else None
         if not check(at is not None, "wayland: the window shows the form as it shows at scale 1 on X11"):
             shot and shot.save(os.path.join(workdir, "wayland.png"))
