@@ -239,8 +239,12 @@ dev_contents() {
   # The pkg-config files speak of /usr, in plain paths.
   local pc
   for pc in lvexalpha lvexalpha-main; do
-    dpkg-deb --fsys-tarfile "$dev_deb" | tar -xO "./$lib/pkgconfig/$pc.pc" | grep -qx 'prefix=/usr' ||
-      { echo "$pc.pc does not say prefix=/usr"; return 1; }
+    # Read whole before it is searched: grep -q stops at the first match, and the tar and dpkg-deb
+    # still writing would die of the broken pipe, which fails the pipeline.
+    local text
+    text=$(dpkg-deb --fsys-tarfile "$dev_deb" | tar -xO "./$lib/pkgconfig/$pc.pc") ||
+      { echo "cannot read $pc.pc from $dev_deb"; return 1; }
+    grep -qx 'prefix=/usr' <<<"$text" || { echo "$pc.pc does not say prefix=/usr"; return 1; }
   done
   echo "lvexalpha.pc and lvexalpha-main.pc: prefix=/usr"
   expect_field "$dev_deb" Package '^liblvexalpha-dev$' &&
