@@ -25,9 +25,12 @@
 
 namespace {
 
+using Nodes = std::vector<std::unique_ptr<TTreeNode>>;
+
 class NodeModel : public HeldModel<QAbstractItemModel> {
 public:
-    NodeModel(TTreeView* owner, QObject* parent) : HeldModel(parent), tree(owner) {}
+    // tops: the tree's nodes at the top, read where they are kept.
+    NodeModel(TTreeView* owner, const Nodes& tops, QObject* parent) : HeldModel(parent), tree(owner), roots(tops) {}
 
     static TTreeNode* NodeAt(const QModelIndex& index)
     {
@@ -45,10 +48,7 @@ public:
             return {};
         if (TTreeNode* p = NodeAt(parent))
             return row < p->Count() ? createIndex(row, 0, p->Item(row)) : QModelIndex();
-        TTreeNode* node = tree->Items()->GetFirstNode();
-        for (int i = 0; node && i < row; ++i)
-            node = node->GetNextSibling();
-        return node ? createIndex(row, 0, node) : QModelIndex();
+        return row < RootCount() ? createIndex(row, 0, roots[static_cast<size_t>(row)].get()) : QModelIndex();
     }
 
     QModelIndex parent(const QModelIndex& child) const override
@@ -63,10 +63,7 @@ public:
             return 0;
         if (TTreeNode* p = NodeAt(parent))
             return p->Count();
-        int n = 0;
-        for (TTreeNode* node = tree->Items()->GetFirstNode(); node; node = node->GetNextSibling())
-            ++n;
-        return n;
+        return RootCount();
     }
 
     int columnCount(const QModelIndex&) const override { return 1; }
@@ -119,7 +116,10 @@ public:
     std::function<void(TTreeNode*, const std::string&)> edited;
 
 private:
+    int RootCount() const { return static_cast<int>(roots.size()); }
+
     TTreeView* tree;
+    const Nodes& roots;
 };
 
 bool NodeModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -759,15 +759,15 @@ void TTreeView::PushExpanded()
         return;
     FPushing = true;
     std::vector<TTreeNode*> stack;
-    for (TTreeNode* node = FItems->GetFirstNode(); node; node = node->GetNextSibling())
-        stack.push_back(node);
+    for (const auto& node : FItems->FRoots)
+        stack.push_back(node.get());
     while (!stack.empty()) {
         TTreeNode* node = stack.back();
         stack.pop_back();
         if (node->FExpanded)
             w->setExpanded(m->IndexOf(node), true);
-        for (TTreeNode* child = node->GetFirstChild(); child; child = child->GetNextSibling())
-            stack.push_back(child);
+        for (const auto& child : node->FChildren)
+            stack.push_back(child.get());
     }
     FPushing = false;
 }
@@ -783,7 +783,7 @@ void TTreeView::EditedFromUser(TTreeNode* node, const std::string& text)
 TControlPeer* TTreeView::CreatePeer()
 {
     auto* w = new TreeWidget(this);
-    auto* model = new NodeModel(this, w);
+    auto* model = new NodeModel(this, FItems->FRoots, w);
     model->edited = [this](TTreeNode* node, const std::string& text) { EditedFromUser(node, text); };
     w->setModel(model);
     w->setItemDelegate(new NodeDelegate(this, w));
