@@ -69,6 +69,13 @@ QPixmap ImagePixmap(const TImageList* list, int index)
     return image ? QPixmap::fromImage(ImageOf(*image)) : QPixmap();
 }
 
+// A column's alignment as the text's, centred in the row's height.
+int CellAlignment(TAlignment a)
+{
+    const Qt::Alignment h = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+    return int(h | Qt::AlignVCenter);
+}
+
 class ListModel : public HeldModel<QAbstractTableModel> {
 public:
     ListModel(TListView* owner, QObject* parent) : HeldModel(parent), view(owner) {}
@@ -107,10 +114,9 @@ public:
         case Qt::TextAlignmentRole: {
             if (view->ViewStyle() == vsIcon)
                 return int(Qt::AlignHCenter | Qt::AlignTop);
-            TAlignment a = column > 0 && column < view->Columns()->Count() ? view->Columns()->Items(column)->Alignment()
-                                                                           : taLeftJustify;
-            Qt::Alignment h = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-            return int(h | Qt::AlignVCenter);
+            return CellAlignment(column > 0 && column < view->Columns()->Count()
+                                     ? view->Columns()->Items(column)->Alignment()
+                                     : taLeftJustify);
         }
         case Qt::AccessibleTextRole:
             return data(index, Qt::DisplayRole);
@@ -125,11 +131,8 @@ public:
             return {};
         if (role == Qt::DisplayRole)
             return QString::fromStdString(view->Columns()->Items(section)->Caption());
-        if (role == Qt::TextAlignmentRole) {
-            TAlignment a = section > 0 ? view->Columns()->Items(section)->Alignment() : taLeftJustify;
-            Qt::Alignment h = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-            return int(h | Qt::AlignVCenter);
-        }
+        if (role == Qt::TextAlignmentRole)
+            return CellAlignment(section > 0 ? view->Columns()->Items(section)->Alignment() : taLeftJustify);
         return {};
     }
 
@@ -419,8 +422,7 @@ TListItem* TListItems::Add() { return Insert(Count()); }
 
 TListItem* TListItems::Insert(int index)
 {
-    if (index < 0 || index > Count())
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    CheckIndex(index, Count() + 1);
     auto item = std::make_unique<TListItem>(this);
     TListItem* result = item.get();
     // Sorted, the new item may not stay where it is put: the widget asks again.
