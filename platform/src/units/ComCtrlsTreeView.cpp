@@ -399,41 +399,34 @@ TTreeNode* TTreeNodes::Insert(TTreeNode* node, const std::string& text)
     return InsertAt(node->Parent(), node->Index(), text);
 }
 
-namespace {
-
-// The node at the place, counting down from node in display order; index is
-// what is left of the count.
-TTreeNode* Walk(TTreeNode* node, int& index)
-{
-    for (; node; node = node->GetNextSibling()) {
-        if (index == 0)
-            return node;
-        --index;
-        if (TTreeNode* found = Walk(node->GetFirstChild(), index))
-            return found;
-    }
-    return nullptr;
-}
-
-int CountAll(TTreeNode* node)
-{
-    int n = 0;
-    for (; node; node = node->GetNextSibling())
-        n += 1 + CountAll(node->GetFirstChild());
-    return n;
-}
-
-} // namespace
-
 int TTreeNodes::Count() const
 {
-    return CountAll(GetFirstNode());
+    // The nodes and the nodes under them.
+    auto count = [](const auto& self, const Nodes& nodes) -> int {
+        int n = 0;
+        for (const auto& node : nodes)
+            n += 1 + self(self, node->FChildren);
+        return n;
+    };
+    return count(count, FRoots);
 }
 
 TTreeNode* TTreeNodes::Item(int index) const
 {
+    // Counts down through the nodes in display order; left is what is left
+    // of the count.
     int left = index;
-    TTreeNode* node = index >= 0 ? Walk(GetFirstNode(), left) : nullptr;
+    auto walk = [&left](const auto& self, const Nodes& nodes) -> TTreeNode* {
+        for (const auto& node : nodes) {
+            if (left == 0)
+                return node.get();
+            --left;
+            if (TTreeNode* found = self(self, node->FChildren))
+                return found;
+        }
+        return nullptr;
+    };
+    TTreeNode* node = index >= 0 ? walk(walk, FRoots) : nullptr;
     if (!node)
         throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     return node;
