@@ -191,11 +191,11 @@ void TTrackBar::ChangePosition(int value, bool byUser)
     value = static_cast<int>(Clamp(value, FMin, FMax));
     if (value == FPosition) {
         // The widget may have gone past a held value: show the stored one.
-        PushRange();
+        PushPosition();
         return;
     }
     FPosition = value;
-    PushRange();
+    PushPosition();
     if (byUser)
         RaiseEvent(OnChange, this);
     else if (OnChange)
@@ -266,6 +266,16 @@ void TTrackBar::PushRange()
         slider->setTickPosition(FTickMarks == tmBoth       ? QSlider::TicksBothSides
                                 : FTickMarks == tmTopLeft ? QSlider::TicksAbove
                                                           : QSlider::TicksBelow);
+    slider->setValue(FPosition);
+    FPushing = false;
+}
+
+void TTrackBar::PushPosition()
+{
+    QSlider* slider = SliderOf(this);
+    if (!slider)
+        return;
+    FPushing = true;
     slider->setValue(FPosition);
     FPushing = false;
 }
