@@ -153,8 +153,6 @@ private:
     static constexpr int kTickLength = 3;
 };
 
-QSlider* SliderOf(const TTrackBar* bar) { return dynamic_cast<QSlider*>(WidgetOf(bar)); }
-
 } // namespace
 
 TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner)
@@ -244,7 +242,7 @@ void TTrackBar::SetPageSize(int value)
 
 void TTrackBar::PushRange()
 {
-    QSlider* slider = SliderOf(this);
+    QSlider* slider = WidgetAs<QSlider>(this);
     if (!slider)
         return;
     FPushing = true;
@@ -272,7 +270,7 @@ void TTrackBar::PushRange()
 
 void TTrackBar::PushPosition()
 {
-    QSlider* slider = SliderOf(this);
+    QSlider* slider = WidgetAs<QSlider>(this);
     if (!slider)
         return;
     FPushing = true;
@@ -453,8 +451,6 @@ private:
     QTimer FRepeat;
 };
 
-UpDownWidget* ArrowsOf(const TUpDown* upDown) { return dynamic_cast<UpDownWidget*>(WidgetOf(upDown)); }
-
 // Up and Down in the associate step the up-down; the filter lives with the
 // up-down's widget and goes with it.
 class AssociateKeys : public QObject {
@@ -608,7 +604,7 @@ void TUpDown::ShowOnAssociate()
 
 void TUpDown::WatchAssociate()
 {
-    UpDownWidget* arrows = ArrowsOf(this);
+    UpDownWidget* arrows = WidgetAs<UpDownWidget>(this);
     QWidget* target = FAssociate && FAssociate->Peer() ? FAssociate->Peer()->ClientWidget() : nullptr;
     if (!arrows || !target)
         return;
@@ -625,7 +621,7 @@ void TUpDown::WatchAssociate()
 
 void TUpDown::UnwatchAssociate()
 {
-    UpDownWidget* arrows = ArrowsOf(this);
+    UpDownWidget* arrows = WidgetAs<UpDownWidget>(this);
     auto* filter = arrows ? arrows->findChild<AssociateKeys*>() : nullptr;
     if (!filter || !FAssociate || !FAssociate->Peer())
         return;
@@ -744,7 +740,7 @@ TControlPeer* TUpDown::CreatePeer()
 void TUpDown::SyncPeer()
 {
     TWinControl::SyncPeer();
-    if (UpDownWidget* arrows = ArrowsOf(this))
+    if (UpDownWidget* arrows = WidgetAs<UpDownWidget>(this))
         arrows->horizontal = FOrientation == udHorizontal;
     WatchAssociate();
 }
@@ -761,8 +757,6 @@ void TUpDown::ColorChanged()
 namespace {
 
 using ProgressWidget = Carrier<QProgressBar>;
-
-QProgressBar* BarOf(const TProgressBar* bar) { return dynamic_cast<QProgressBar*>(WidgetOf(bar)); }
 
 } // namespace
 
@@ -828,7 +822,7 @@ void TProgressBar::SetState(TProgressBarState value)
 
 void TProgressBar::PushAll()
 {
-    QProgressBar* bar = BarOf(this);
+    QProgressBar* bar = WidgetAs<QProgressBar>(this);
     if (!bar)
         return;
     bar->setOrientation(FOrientation == pbVertical ? Qt::Vertical : Qt::Horizontal);

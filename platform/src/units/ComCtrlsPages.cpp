@@ -445,8 +445,7 @@ void TTabSheet::SetBounds(int left, int top, int width, int height)
 {
     // A page fills its control's page area.
     if (FPageControl) {
-        const QWidget* widget = WidgetOf(FPageControl);
-        const auto* tabbed = dynamic_cast<const PageControlWidget*>(widget);
+        const auto* tabbed = WidgetAs<const PageControlWidget>(FPageControl);
         QRect area;
         if (tabbed) {
             area = tabbed->Display();
@@ -515,7 +514,7 @@ void TPageControl::SetActivePage(TTabSheet* page)
     // control of the form.
     if (QWidget* old = FActivePage ? WidgetOf(FActivePage) : nullptr) {
         QWidget* focus = QApplication::focusWidget();
-        if (auto* widget = dynamic_cast<PageControlWidget*>(WidgetOf(this)); focus && old->isAncestorOf(focus) && widget)
+        if (auto* widget = WidgetAs<PageControlWidget>(this); focus && old->isAncestorOf(focus) && widget)
             widget->setFocus(Qt::OtherFocusReason);
     }
     FActivePage = page;
@@ -545,7 +544,7 @@ void TPageControl::SetTabPosition(TTabPosition value)
 {
     if (!StoreProperty(FTabPosition, value))
         return;
-    if (auto* widget = dynamic_cast<PageControlWidget*>(WidgetOf(this)))
+    if (auto* widget = WidgetAs<PageControlWidget>(this))
         widget->Arrange();
     LayoutPages();
 }
@@ -596,7 +595,7 @@ void TPageControl::SyncPeer()
 {
     TWinControl::SyncPeer();
     UpdateTabs();
-    if (auto* widget = dynamic_cast<PageControlWidget*>(WidgetOf(this)))
+    if (auto* widget = WidgetAs<PageControlWidget>(this))
         widget->Arrange();
     LayoutPages();
 }
@@ -611,7 +610,7 @@ void TPageControl::FontChanged()
 {
     TWinControl::FontChanged();
     // Another font makes the tabs another size.
-    if (auto* widget = dynamic_cast<PageControlWidget*>(WidgetOf(this))) {
+    if (auto* widget = WidgetAs<PageControlWidget>(this)) {
         widget->Arrange();
         LayoutPages();
     }
@@ -670,7 +669,7 @@ bool TPageControl::UserSelect(TTabSheet* page)
 
 void TPageControl::UpdateTabs()
 {
-    auto* widget = dynamic_cast<PageControlWidget*>(WidgetOf(this));
+    auto* widget = WidgetAs<PageControlWidget>(this);
     if (!widget)
         return;
     TabRow* row = widget->row;
@@ -779,7 +778,7 @@ void TTabControl::SetTabIndex(int value)
         value = -1;
     if (!StoreProperty(FTabIndex, value))
         return;
-    if (auto* widget = dynamic_cast<TabControlWidget*>(WidgetOf(this))) {
+    if (auto* widget = WidgetAs<TabControlWidget>(this)) {
         widget->row->syncing = true;
         widget->row->setCurrentIndex(FTabIndex);
         widget->row->syncing = false;
@@ -790,7 +789,7 @@ void TTabControl::SetTabPosition(TTabPosition value)
 {
     if (!StoreProperty(FTabPosition, value))
         return;
-    if (auto* widget = dynamic_cast<TabControlWidget*>(WidgetOf(this)))
+    if (auto* widget = WidgetAs<TabControlWidget>(this))
         widget->Arrange();
 }
 
@@ -817,7 +816,7 @@ void TTabControl::TabsChanged()
         FTabIndex = -1;
     else if (FTabIndex < 0 || FTabIndex >= count)
         FTabIndex = FTabIndex < 0 ? 0 : count - 1;
-    auto* widget = dynamic_cast<TabControlWidget*>(WidgetOf(this));
+    auto* widget = WidgetAs<TabControlWidget>(this);
     if (!widget)
         return;
     TabRow* row = widget->row;

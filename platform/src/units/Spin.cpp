@@ -25,8 +25,6 @@ public:
     }
 };
 
-QSpinBox* SpinOf(const TSpinEdit* edit) { return dynamic_cast<QSpinBox*>(WidgetOf(edit)); }
-
 } // namespace
 
 TSpinEdit::TSpinEdit(TComponent* AOwner) : TCustomEdit(AOwner)
@@ -81,7 +79,7 @@ void TSpinEdit::SetEditorEnabled(bool value)
 
 void TSpinEdit::ApplyReadOnly()
 {
-    QSpinBox* spin = SpinOf(this);
+    QSpinBox* spin = WidgetAs<QSpinBox>(this);
     if (!spin)
         return;
     spin->setReadOnly(ReadOnly());
@@ -91,7 +89,7 @@ void TSpinEdit::ApplyReadOnly()
 
 void TSpinEdit::PushRange()
 {
-    QSpinBox* spin = SpinOf(this);
+    QSpinBox* spin = WidgetAs<QSpinBox>(this);
     if (!spin)
         return;
     FPushing = true;
@@ -106,7 +104,7 @@ void TSpinEdit::PushRange()
 
 void TSpinEdit::PushText()
 {
-    QSpinBox* spin = SpinOf(this);
+    QSpinBox* spin = WidgetAs<QSpinBox>(this);
     QLineEdit* line = LineOf(this);
     if (!spin || !line)
         return;
@@ -134,7 +132,7 @@ TControlPeer* TSpinEdit::CreatePeer()
 
 void TSpinEdit::SyncPeer()
 {
-    if (QSpinBox* spin = SpinOf(this)) {
+    if (QSpinBox* spin = WidgetAs<QSpinBox>(this)) {
         FPushing = true;
         spin->setSingleStep(FIncrement);
         if (FMinValue == FMaxValue)
