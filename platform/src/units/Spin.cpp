@@ -25,6 +25,15 @@ public:
     }
 };
 
+// Equal limits leave the value free, as the class library's MinValue and MaxValue do.
+void SetSpinRange(QSpinBox* spin, int min, int max)
+{
+    if (min == max)
+        spin->setRange(INT_MIN, INT_MAX);
+    else
+        spin->setRange(std::min(min, max), std::max(min, max));
+}
+
 } // namespace
 
 TSpinEdit::TSpinEdit(TComponent* AOwner) : TCustomEdit(AOwner)
@@ -93,10 +102,7 @@ void TSpinEdit::PushRange()
     if (!spin)
         return;
     FPushing = true;
-    if (FMinValue == FMaxValue)
-        spin->setRange(INT_MIN, INT_MAX);
-    else
-        spin->setRange(std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
+    SetSpinRange(spin, FMinValue, FMaxValue);
     FPushing = false;
     // A value outside the new limits was brought inside them.
     TextFromWidget();
@@ -135,10 +141,7 @@ void TSpinEdit::SyncPeer()
     if (QSpinBox* spin = WidgetAs<QSpinBox>(this)) {
         FPushing = true;
         spin->setSingleStep(FIncrement);
-        if (FMinValue == FMaxValue)
-            spin->setRange(INT_MIN, INT_MAX);
-        else
-            spin->setRange(std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
+        SetSpinRange(spin, FMinValue, FMaxValue);
         FPushing = false;
     }
     TCustomEdit::SyncPeer();
