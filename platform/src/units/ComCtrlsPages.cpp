@@ -342,12 +342,11 @@ protected:
     int Current() const override { return TabControlAccess::Index(control); }
 };
 
-void ApplyRowFace(QWidget* widget, TColor colour)
+template <class Owner>
+void ApplyRowFace(TabbedWidget<Owner>* widget, TColor colour)
 {
-    if (auto* tabbed = dynamic_cast<Carrier<QWidget>*>(widget))
-        for (QObject* child : tabbed->children())
-            if (auto* row = dynamic_cast<TabRow*>(child))
-                row->SetFace(ToQColor(colour));
+    if (widget)
+        widget->row->SetFace(ToQColor(colour));
 }
 
 } // namespace
@@ -603,7 +602,7 @@ void TPageControl::SyncPeer()
 void TPageControl::ColorChanged()
 {
     TWinControl::ColorChanged();
-    ApplyRowFace(WidgetOf(this), Color());
+    ApplyRowFace(WidgetAs<PageControlWidget>(this), Color());
 }
 
 void TPageControl::FontChanged()
@@ -804,7 +803,7 @@ void TTabControl::SyncPeer()
 void TTabControl::ColorChanged()
 {
     TWinControl::ColorChanged();
-    ApplyRowFace(WidgetOf(this), Color());
+    ApplyRowFace(WidgetAs<TabControlWidget>(this), Color());
 }
 
 void TTabControl::TabsChanged()
