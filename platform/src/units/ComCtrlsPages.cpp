@@ -55,22 +55,27 @@ public:
     QIconEngine* clone() const override { return new CrispIconEngine(FGlyph); }
 
 private:
-    QImage Glyph(QIcon::Mode mode) const
+    // The greyed glyph is made the first time a disabled tab is drawn, not
+    // on every paint.
+    const QImage& Glyph(QIcon::Mode mode)
     {
         if (mode != QIcon::Disabled)
             return FGlyph;
-        QImage grey = FGlyph;
-        for (int y = 0; y < grey.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
-            for (int x = 0; x < grey.width(); ++x) {
-                const int g = (qGray(line[x]) + 2 * 192) / 3;
-                line[x] = qRgba(g, g, g, qAlpha(line[x]) / 2);
+        if (FGrey.isNull() && !FGlyph.isNull()) {
+            FGrey = FGlyph;
+            for (int y = 0; y < FGrey.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(FGrey.scanLine(y));
+                for (int x = 0; x < FGrey.width(); ++x) {
+                    const int g = (qGray(line[x]) + 2 * 192) / 3;
+                    line[x] = qRgba(g, g, g, qAlpha(line[x]) / 2);
+                }
             }
         }
-        return grey;
+        return FGrey.isNull() ? FGlyph : FGrey;
     }
 
     QImage FGlyph;
+    QImage FGrey;
 };
 
 // Tabs on the left or right stand this wide without a widget to measure.
