@@ -838,7 +838,9 @@ protected:
 
 private:
     void ChangePosition(int value, bool byUser);
+    // Everything the slider shows, and the position alone (what a move changes).
     void PushRange();
+    void PushPosition();
 
     int FMin = 0;
     int FMax = 10;

@@ -98,8 +98,6 @@ private:
     }
 };
 
-DateTimeWidget* EditOf(const TDateTimePicker* picker) { return dynamic_cast<DateTimeWidget*>(WidgetOf(picker)); }
-
 QDateTime ToQDateTime(TDateTime value)
 {
     unsigned short y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
@@ -284,7 +282,7 @@ void TDateTimePicker::SetMaxDate(TDate value)
 
 void TDateTimePicker::PushValue()
 {
-    DateTimeWidget* edit = EditOf(this);
+    DateTimeWidget* edit = WidgetAs<DateTimeWidget>(this);
     if (!edit)
         return;
     FPushing = true;
@@ -294,7 +292,7 @@ void TDateTimePicker::PushValue()
 
 void TDateTimePicker::PushFormat()
 {
-    DateTimeWidget* edit = EditOf(this);
+    DateTimeWidget* edit = WidgetAs<DateTimeWidget>(this);
     if (!edit)
         return;
     QString format;
@@ -313,7 +311,7 @@ void TDateTimePicker::PushFormat()
 
 void TDateTimePicker::PushRange()
 {
-    DateTimeWidget* edit = EditOf(this);
+    DateTimeWidget* edit = WidgetAs<DateTimeWidget>(this);
     if (!edit)
         return;
     FPushing = true;
@@ -326,7 +324,7 @@ void TDateTimePicker::PushRange()
 
 void TDateTimePicker::PushCheckbox()
 {
-    if (DateTimeWidget* edit = EditOf(this))
+    if (DateTimeWidget* edit = WidgetAs<DateTimeWidget>(this))
         edit->ShowBox(FShowCheckbox, FChecked);
 }
 
@@ -365,7 +363,7 @@ void TDateTimePicker::SyncPeer()
 void TDateTimePicker::ColorChanged()
 {
     TWinControl::ColorChanged();
-    DateTimeWidget* edit = EditOf(this);
+    DateTimeWidget* edit = WidgetAs<DateTimeWidget>(this);
     if (!edit)
         return;
     QPalette palette = edit->palette();

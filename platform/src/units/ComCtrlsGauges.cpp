@@ -153,8 +153,6 @@ private:
     static constexpr int kTickLength = 3;
 };
 
-QSlider* SliderOf(const TTrackBar* bar) { return dynamic_cast<QSlider*>(WidgetOf(bar)); }
-
 } // namespace
 
 TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner)
@@ -191,11 +189,11 @@ void TTrackBar::ChangePosition(int value, bool byUser)
     value = static_cast<int>(Clamp(value, FMin, FMax));
     if (value == FPosition) {
         // The widget may have gone past a held value: show the stored one.
-        PushRange();
+        PushPosition();
         return;
     }
     FPosition = value;
-    PushRange();
+    PushPosition();
     if (byUser)
         RaiseEvent(OnChange, this);
     else if (OnChange)
@@ -244,7 +242,7 @@ void TTrackBar::SetPageSize(int value)
 
 void TTrackBar::PushRange()
 {
-    QSlider* slider = SliderOf(this);
+    QSlider* slider = WidgetAs<QSlider>(this);
     if (!slider)
         return;
     FPushing = true;
@@ -266,6 +264,16 @@ void TTrackBar::PushRange()
         slider->setTickPosition(FTickMarks == tmBoth       ? QSlider::TicksBothSides
                                 : FTickMarks == tmTopLeft ? QSlider::TicksAbove
                                                           : QSlider::TicksBelow);
+    slider->setValue(FPosition);
+    FPushing = false;
+}
+
+void TTrackBar::PushPosition()
+{
+    QSlider* slider = WidgetAs<QSlider>(this);
+    if (!slider)
+        return;
+    FPushing = true;
     slider->setValue(FPosition);
     FPushing = false;
 }
@@ -443,8 +451,6 @@ private:
     QTimer FRepeat;
 };
 
-UpDownWidget* ArrowsOf(const TUpDown* upDown) { return dynamic_cast<UpDownWidget*>(WidgetOf(upDown)); }
-
 // Up and Down in the associate step the up-down; the filter lives with the
 // up-down's widget and goes with it.
 class AssociateKeys : public QObject {
@@ -598,7 +604,7 @@ void TUpDown::ShowOnAssociate()
 
 void TUpDown::WatchAssociate()
 {
-    UpDownWidget* arrows = ArrowsOf(this);
+    UpDownWidget* arrows = WidgetAs<UpDownWidget>(this);
     QWidget* target = FAssociate && FAssociate->Peer() ? FAssociate->Peer()->ClientWidget() : nullptr;
     if (!arrows || !target)
         return;
@@ -615,7 +621,7 @@ void TUpDown::WatchAssociate()
 
 void TUpDown::UnwatchAssociate()
 {
-    UpDownWidget* arrows = ArrowsOf(this);
+    UpDownWidget* arrows = WidgetAs<UpDownWidget>(this);
     auto* filter = arrows ? arrows->findChild<AssociateKeys*>() : nullptr;
     if (!filter || !FAssociate || !FAssociate->Peer())
         return;
@@ -734,7 +740,7 @@ TControlPeer* TUpDown::CreatePeer()
 void TUpDown::SyncPeer()
 {
     TWinControl::SyncPeer();
-    if (UpDownWidget* arrows = ArrowsOf(this))
+    if (UpDownWidget* arrows = WidgetAs<UpDownWidget>(this))
         arrows->horizontal = FOrientation == udHorizontal;
     WatchAssociate();
 }
@@ -751,8 +757,6 @@ void TUpDown::ColorChanged()
 namespace {
 
 using ProgressWidget = Carrier<QProgressBar>;
-
-QProgressBar* BarOf(const TProgressBar* bar) { return dynamic_cast<QProgressBar*>(WidgetOf(bar)); }
 
 } // namespace
 
@@ -818,7 +822,7 @@ void TProgressBar::SetState(TProgressBarState value)
 
 void TProgressBar::PushAll()
 {
-    QProgressBar* bar = BarOf(this);
+    QProgressBar* bar = WidgetAs<QProgressBar>(this);
     if (!bar)
         return;
     bar->setOrientation(FOrientation == pbVertical ? Qt::Vertical : Qt::Horizontal);

@@ -55,22 +55,27 @@ public:
     QIconEngine* clone() const override { return new CrispIconEngine(FGlyph); }
 
 private:
-    QImage Glyph(QIcon::Mode mode) const
+    // The greyed glyph is made the first time a disabled tab is drawn, not
+    // on every paint.
+    const QImage& Glyph(QIcon::Mode mode)
     {
         if (mode != QIcon::Disabled)
             return FGlyph;
-        QImage grey = FGlyph;
-        for (int y = 0; y < grey.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
-            for (int x = 0; x < grey.width(); ++x) {
-                const int g = (qGray(line[x]) + 2 * 192) / 3;
-                line[x] = qRgba(g, g, g, qAlpha(line[x]) / 2);
+        if (FGrey.isNull() && !FGlyph.isNull()) {
+            FGrey = FGlyph;
+            for (int y = 0; y < FGrey.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(FGrey.scanLine(y));
+                for (int x = 0; x < FGrey.width(); ++x) {
+                    const int g = (qGray(line[x]) + 2 * 192) / 3;
+                    line[x] = qRgba(g, g, g, qAlpha(line[x]) / 2);
+                }
             }
         }
-        return grey;
+        return FGrey.isNull() ? FGlyph : FGrey;
     }
 
     QImage FGlyph;
+    QImage FGrey;
 };
 
 // Tabs on the left or right stand this wide without a widget to measure.
@@ -342,12 +347,11 @@ protected:
     int Current() const override { return TabControlAccess::Index(control); }
 };
 
-void ApplyRowFace(QWidget* widget, TColor colour)
+template <class Owner>
+void ApplyRowFace(TabbedWidget<Owner>* widget, TColor colour)
 {
-    if (auto* tabbed = dynamic_cast<Carrier<QWidget>*>(widget))
-        for (QObject* child : tabbed->children())
-            if (auto* row = dynamic_cast<TabRow*>(child))
-                row->SetFace(ToQColor(colour));
+    if (widget)
+        widget->row->SetFace(ToQColor(colour));
 }
 
 } // namespace
@@ -445,8 +449,7 @@ void TTabSheet::SetBounds(int left, int top, int width, int height)
 {
     // A page fills its control's page area.
     if (FPageControl) {
-        const QWidget* widget = WidgetOf(FPageControl);
-        const auto* tabbed = dynamic_cast<const PageControlWidget*>(widget);
+        const auto* tabbed = WidgetAs<const PageControlWidget>(FPageControl);
         QRect area;
         if (tabbed) {
             area = tabbed->Display();
@@ -515,7 +518,7 @@ void TPageControl::SetActivePage(TTabSheet* page)
     // control of the form.
     if (QWidget* old = FActivePage ? WidgetOf(FActivePage) : nullptr) {
         QWidget* focus = QApplication::focusWidget();
-        if (auto* widget = dynamic_cast<PageControlWidget*>(WidgetOf(this)); focus && old->isAncestorOf(focus) && widget)
+        if (auto* widget = WidgetAs<PageControlWidget>(this); focus && old->isAncestorOf(focus) && widget)
             widget->setFocus(Qt::OtherFocusReason);
     }
     FActivePage = page;
@@ -545,7 +548,7 @@ void TPageControl::SetTabPosition(TTabPosition value)
 {
     if (!StoreProperty(FTabPosition, value))
         return;
-    if (auto* widget = dynamic_cast<PageControlWidget*>(WidgetOf(this)))
+    if (auto* widget = WidgetAs<PageControlWidget>(this))
         widget->Arrange();
     LayoutPages();
 }
@@ -596,7 +599,7 @@ void TPageControl::SyncPeer()
 {
     TWinControl::SyncPeer();
     UpdateTabs();
-    if (auto* widget = dynamic_cast<PageControlWidget*>(WidgetOf(this)))
+    if (auto* widget = WidgetAs<PageControlWidget>(this))
         widget->Arrange();
     LayoutPages();
 }
@@ -604,14 +607,14 @@ void TPageControl::SyncPeer()
 void TPageControl::ColorChanged()
 {
     TWinControl::ColorChanged();
-    ApplyRowFace(WidgetOf(this), Color());
+    ApplyRowFace(WidgetAs<PageControlWidget>(this), Color());
 }
 
 void TPageControl::FontChanged()
 {
     TWinControl::FontChanged();
     // Another font makes the tabs another size.
-    if (auto* widget = dynamic_cast<PageControlWidget*>(WidgetOf(this))) {
+    if (auto* widget = WidgetAs<PageControlWidget>(this)) {
         widget->Arrange();
         LayoutPages();
     }
@@ -670,7 +673,7 @@ bool TPageControl::UserSelect(TTabSheet* page)
 
 void TPageControl::UpdateTabs()
 {
-    auto* widget = dynamic_cast<PageControlWidget*>(WidgetOf(this));
+    auto* widget = WidgetAs<PageControlWidget>(this);
     if (!widget)
         return;
     TabRow* row = widget->row;
@@ -779,7 +782,7 @@ void TTabControl::SetTabIndex(int value)
         value = -1;
     if (!StoreProperty(FTabIndex, value))
         return;
-    if (auto* widget = dynamic_cast<TabControlWidget*>(WidgetOf(this))) {
+    if (auto* widget = WidgetAs<TabControlWidget>(this)) {
         widget->row->syncing = true;
         widget->row->setCurrentIndex(FTabIndex);
         widget->row->syncing = false;
@@ -790,7 +793,7 @@ void TTabControl::SetTabPosition(TTabPosition value)
 {
     if (!StoreProperty(FTabPosition, value))
         return;
-    if (auto* widget = dynamic_cast<TabControlWidget*>(WidgetOf(this)))
+    if (auto* widget = WidgetAs<TabControlWidget>(this))
         widget->Arrange();
 }
 
@@ -805,7 +808,7 @@ void TTabControl::SyncPeer()
 void TTabControl::ColorChanged()
 {
     TWinControl::ColorChanged();
-    ApplyRowFace(WidgetOf(this), Color());
+    ApplyRowFace(WidgetAs<TabControlWidget>(this), Color());
 }
 
 void TTabControl::TabsChanged()
@@ -817,7 +820,7 @@ void TTabControl::TabsChanged()
         FTabIndex = -1;
     else if (FTabIndex < 0 || FTabIndex >= count)
         FTabIndex = FTabIndex < 0 ? 0 : count - 1;
-    auto* widget = dynamic_cast<TabControlWidget*>(WidgetOf(this));
+    auto* widget = WidgetAs<TabControlWidget>(this);
     if (!widget)
         return;
     TabRow* row = widget->row;

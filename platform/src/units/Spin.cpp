@@ -25,7 +25,14 @@ public:
     }
 };
 
-QSpinBox* SpinOf(const TSpinEdit* edit) { return dynamic_cast<QSpinBox*>(WidgetOf(edit)); }
+// Equal limits leave the value free, as the class library's MinValue and MaxValue do.
+void SetSpinRange(QSpinBox* spin, int min, int max)
+{
+    if (min == max)
+        spin->setRange(INT_MIN, INT_MAX);
+    else
+        spin->setRange(std::min(min, max), std::max(min, max));
+}
 
 } // namespace
 
@@ -81,7 +88,7 @@ void TSpinEdit::SetEditorEnabled(bool value)
 
 void TSpinEdit::ApplyReadOnly()
 {
-    QSpinBox* spin = SpinOf(this);
+    QSpinBox* spin = WidgetAs<QSpinBox>(this);
     if (!spin)
         return;
     spin->setReadOnly(ReadOnly());
@@ -91,14 +98,11 @@ void TSpinEdit::ApplyReadOnly()
 
 void TSpinEdit::PushRange()
 {
-    QSpinBox* spin = SpinOf(this);
+    QSpinBox* spin = WidgetAs<QSpinBox>(this);
     if (!spin)
         return;
     FPushing = true;
-    if (FMinValue == FMaxValue)
-        spin->setRange(INT_MIN, INT_MAX);
-    else
-        spin->setRange(std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
+    SetSpinRange(spin, FMinValue, FMaxValue);
     FPushing = false;
     // A value outside the new limits was brought inside them.
     TextFromWidget();
@@ -106,7 +110,7 @@ void TSpinEdit::PushRange()
 
 void TSpinEdit::PushText()
 {
-    QSpinBox* spin = SpinOf(this);
+    QSpinBox* spin = WidgetAs<QSpinBox>(this);
     QLineEdit* line = LineOf(this);
     if (!spin || !line)
         return;
@@ -134,13 +138,10 @@ TControlPeer* TSpinEdit::CreatePeer()
 
 void TSpinEdit::SyncPeer()
 {
-    if (QSpinBox* spin = SpinOf(this)) {
+    if (QSpinBox* spin = WidgetAs<QSpinBox>(this)) {
         FPushing = true;
         spin->setSingleStep(FIncrement);
-        if (FMinValue == FMaxValue)
-            spin->setRange(INT_MIN, INT_MAX);
-        else
-            spin->setRange(std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
+        SetSpinRange(spin, FMinValue, FMaxValue);
         FPushing = false;
     }
     TCustomEdit::SyncPeer();
