@@ -234,8 +234,8 @@ void TComboBox::SetItemIndex(int value)
         FLoadedIndex = value;
         return;
     }
-    if (value < -1 || value >= FItems->Count())
-        throw EListError("List index out of bounds (" + std::to_string(value) + ")");
+    if (value != -1)
+        CheckItemIndex(value, FItems->Count() - 1);
     ComboBoxWidget* combo = ComboOf(this);
     if (!combo) {
         FPendingIndex = value;
