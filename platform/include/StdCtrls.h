@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // How text lines up within a control.
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };

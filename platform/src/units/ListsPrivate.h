@@ -59,7 +59,6 @@ private:
         bool FWas;
     };
 
-    void Check(int index, int limit) const;
     void Changed();
 
     std::function<QAbstractItemModel*()> FModel;
@@ -67,6 +66,9 @@ private:
     bool& FPushing;
     std::vector<std::string> FPending;
 };
+
+// Raises EListError unless 0 <= index <= limit.
+void CheckItemIndex(int index, int limit);
 
 // Compares two items as a sorted list orders them: case-insensitive.
 int CompareItems(const std::string& a, const std::string& b);

@@ -204,14 +204,14 @@ void TCustomMaskEdit::SetEditMask(const std::string& value)
     const std::string text = Text();
     const std::string shown = FText;
     FEditMask = value;
+    const MaskFormat format = IsMasked() ? ReadMask(FEditMask) : MaskFormat();
     if (QLineEdit* line = LineOf(this)) {
         FPushing = true;
-        line->setInputMask(IsMasked() ? ReadMask(FEditMask).toolkitMask : QString());
+        line->setInputMask(IsMasked() ? format.toolkitMask : QString());
         FPushing = false;
     }
     if (IsMasked()) {
         // From one mask to another, what was typed keeps its places.
-        const MaskFormat format = ReadMask(FEditMask);
         ChangeEditText((wasMasked ? ShownFromEditText(format, ToQString(shown)) : ShownFromText(format, ToQString(text)))
                            .toStdString());
     } else if (text != FText) {

@@ -4,7 +4,6 @@
 #include "GraphicsPrivate.h"
 #include "Peer.h"
 #include "Property.h"
-#include "ReadableText.h"
 
 #include <Forms.h>
 #include <StdCtrls.h>
@@ -119,13 +118,13 @@ void SetButtonFace(QWidget* widget, TColor caption)
 {
     const QColor face = ToQColor(clBtnFace), text = ToQColor(caption);
     QPalette palette = widget->palette();
+    // The face, and behind it; the caption's colour as the program gave it.
     palette.setColor(QPalette::Button, face);
+    palette.setColor(QPalette::Window, face);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setColor(group, role, text);
     widget->setPalette(palette);
-    // The face behind, and text roles that read on it.
-    SetFace(widget, face, text);
     widget->update();
 }
 

@@ -440,8 +440,11 @@ void TGroupBox::FontChanged()
     TWinControl::FontChanged();
     if (QWidget* w = WidgetOf(this)) {
         // The style draws the caption in Text, the frame's edges from Window.
-        ApplyTextColour(w, Font()->Color());
-        SetPaletteColour(w, QPalette::Text, Font()->Color());
+        QPalette palette = w->palette();
+        const QColor colour = ToQColor(Font()->Color());
+        palette.setColor(QPalette::WindowText, colour);
+        palette.setColor(QPalette::Text, colour);
+        w->setPalette(palette);
     }
 }
 

@@ -104,6 +104,9 @@ protected:
 
 ComboBoxWidget* ComboOf(const TComboBox* combo) { return dynamic_cast<ComboBoxWidget*>(WidgetOf(combo)); }
 
+// An edit box with its list (csSimple is shown as csDropDown); the other styles only pick.
+bool EditableStyle(TComboBoxStyle style) { return style == csDropDown || style == csSimple; }
+
 // The limit on what the user types. Text set by code may be longer (as the
 // window system's edit box has it), so the edit box's own limit, which cuts
 // any text, is not used: an edit is refused only if it makes a text longer
@@ -234,8 +237,8 @@ void TComboBox::SetItemIndex(int value)
         FLoadedIndex = value;
         return;
     }
-    if (value < -1 || value >= FItems->Count())
-        throw EListError("List index out of bounds (" + std::to_string(value) + ")");
+    if (value != -1)
+        CheckItemIndex(value, FItems->Count() - 1);
     ComboBoxWidget* combo = ComboOf(this);
     if (!combo) {
         FPendingIndex = value;
@@ -261,7 +264,7 @@ void TComboBox::SetText(const std::string& text)
         FTextLoaded = true;
         return;
     }
-    const bool pickOnly = FStyle == csDropDownList || FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable;
+    const bool pickOnly = !EditableStyle(FStyle);
     int match = -1;
     for (int i = 0; i < FItems->Count() && match < 0; ++i)
         if (pickOnly ? CompareItems(FItems->Get(i), text) == 0 : FItems->Get(i) == text)
@@ -292,7 +295,7 @@ void TComboBox::Loaded()
     if (index >= -1 && index < FItems->Count())
         SetItemIndex(index);
     // An edit box's text stands as written; a pick-only box's picks its item.
-    if (FTextLoaded && (index < 0 || FStyle == csDropDown || FStyle == csSimple))
+    if (FTextLoaded && (index < 0 || EditableStyle(FStyle)))
         SetText(FLoadedText);
     FTextLoaded = false;
     FLoadedText.clear();
@@ -360,10 +363,9 @@ void TComboBox::ApplyStyle()
     ComboBoxWidget* combo = ComboOf(this);
     if (!combo)
         return;
-    const bool editable = FStyle == csDropDown || FStyle == csSimple;
     const std::string text = Text();
     FPushing = true;
-    combo->setEditable(editable);
+    combo->setEditable(EditableStyle(FStyle));
     if (QLineEdit* edit = combo->lineEdit()) {
         ApplyMaxLength(combo, FMaxLength);
         // Typed text stays as typed: no completion from the items.

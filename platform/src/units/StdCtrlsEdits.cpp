@@ -163,6 +163,22 @@ private:
 
 int Length(const std::string& text) { return static_cast<int>(ToQString(text).size()); }
 
+void ApplyPasswordChar(QLineEdit* line, char c)
+{
+    if (c == '\0') {
+        line->setProperty(kPasswordChar, QVariant());
+        line->setEchoMode(QLineEdit::Normal);
+        return;
+    }
+    line->setProperty(kPasswordChar, static_cast<int>(static_cast<unsigned char>(c)));
+    if (line->style() != PasswordStyle())
+        line->setStyle(PasswordStyle());
+    // The line takes its character from the style when the style changes.
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(line, &changed);
+    line->setEchoMode(QLineEdit::Password);
+}
+
 } // namespace
 
 QLineEdit* LineIn(QWidget* widget)
@@ -257,20 +273,7 @@ void TCustomEdit::SetMaxLength(int value)
 
 void TCustomEdit::SetPasswordChar(char value)
 {
-    SetProperty<QLineEdit>(this, FPasswordChar, value, [](QLineEdit* line, char c) {
-        if (c == '\0') {
-            line->setProperty(kPasswordChar, QVariant());
-            line->setEchoMode(QLineEdit::Normal);
-            return;
-        }
-        line->setProperty(kPasswordChar, static_cast<int>(static_cast<unsigned char>(c)));
-        if (line->style() != PasswordStyle())
-            line->setStyle(PasswordStyle());
-        // The line takes its character from the style when the style changes.
-        QEvent changed(QEvent::StyleChange);
-        QCoreApplication::sendEvent(line, &changed);
-        line->setEchoMode(QLineEdit::Password);
-    });
+    SetProperty<QLineEdit>(this, FPasswordChar, value, &ApplyPasswordChar);
 }
 
 void TCustomEdit::SetReadOnly(bool value)
@@ -424,10 +427,10 @@ void TCustomEdit::SyncPeer()
     ApplyCharCase();
     PushText();
     ApplyReadOnly();
-    // The stored password character, pushed as a change from none.
-    const char password = FPasswordChar;
-    FPasswordChar = '\0';
-    SetPasswordChar(password);
+    // A new line shows the characters as they are: only a password character is pushed.
+    if (FPasswordChar != '\0')
+        if (auto* own = WidgetAs<QLineEdit>(this))
+            ApplyPasswordChar(own, FPasswordChar);
     const int start = FSelStart, length = FSelLength;
     line->setCursorPosition(std::clamp(start, 0, static_cast<int>(line->text().size())));
     if (length > 0)

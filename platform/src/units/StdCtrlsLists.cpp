@@ -59,6 +59,12 @@ void DrawFocusFrame(QPainter& painter, const QRect& rect, const QColor& colour)
 
 // ---- The items ------------------------------------------------------------------
 
+void CheckItemIndex(int index, int limit)
+{
+    if (index < 0 || index > limit)
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
 int CompareItems(const std::string& a, const std::string& b)
 {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive);
@@ -70,11 +76,6 @@ TListControlItems::TListControlItems(std::function<QAbstractItemModel*()> model,
 {
 }
 
-void TListControlItems::Check(int index, int limit) const
-{
-    if (index < 0 || index > limit)
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-}
 
 int TListControlItems::Count() const
 {
@@ -85,7 +86,7 @@ int TListControlItems::Count() const
 
 std::string TListControlItems::Get(int index) const
 {
-    Check(index, Count() - 1);
+    CheckItemIndex(index, Count() - 1);
     if (QAbstractItemModel* model = FModel())
         return model->index(index, 0).data(Qt::DisplayRole).toString().toStdString();
     return FPending[static_cast<size_t>(index)];
@@ -93,7 +94,7 @@ std::string TListControlItems::Get(int index) const
 
 void TListControlItems::Put(int index, const std::string& text)
 {
-    Check(index, Count() - 1);
+    CheckItemIndex(index, Count() - 1);
     if (QAbstractItemModel* model = FModel()) {
         Pushing push(FPushing);
         model->setData(model->index(index, 0), QString::fromStdString(text), Qt::DisplayRole);
@@ -105,7 +106,7 @@ void TListControlItems::Put(int index, const std::string& text)
 
 void TListControlItems::Insert(int index, const std::string& text)
 {
-    Check(index, Count());
+    CheckItemIndex(index, Count());
     if (QAbstractItemModel* model = FModel()) {
         Pushing push(FPushing);
         model->insertRow(index);
@@ -137,7 +138,7 @@ int TListControlItems::Add(const std::string& text)
 
 void TListControlItems::Delete(int index)
 {
-    Check(index, Count() - 1);
+    CheckItemIndex(index, Count() - 1);
     if (QAbstractItemModel* model = FModel()) {
         Pushing push(FPushing);
         model->removeRow(index);
@@ -320,8 +321,8 @@ void TListBox::SetItemIndex(int value)
         FLoadedIndex = value;
         return;
     }
-    if (value < -1 || value >= FItems->Count())
-        throw EListError("List index out of bounds (" + std::to_string(value) + ")");
+    if (value != -1)
+        CheckItemIndex(value, FItems->Count() - 1);
     ListBoxWidget* list = ListOf(this);
     if (!list) {
         FPendingIndex = value;
@@ -355,10 +356,10 @@ void TListBox::Loaded()
 void TListBox::SetSorted(bool value)
 {
     if (StoreProperty(FSorted, value) && value) {
-        const std::string current = ItemIndex() >= 0 ? FItems->Get(ItemIndex()) : std::string();
-        const bool hadIndex = ItemIndex() >= 0;
+        const int index = ItemIndex();
+        const std::string current = index >= 0 ? FItems->Get(index) : std::string();
         FItems->Sort();
-        if (hadIndex)
+        if (index >= 0)
             SetItemIndex(FItems->IndexOf(current));
     }
 }
@@ -391,8 +392,7 @@ void TListBox::ApplySelectionMode()
 
 bool TListBox::Selected(int index) const
 {
-    if (index < 0 || index >= FItems->Count())
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    CheckItemIndex(index, FItems->Count() - 1);
     if (ListBoxWidget* list = ListOf(this))
         return list->item(index)->isSelected();
     return FPendingSelected[static_cast<size_t>(index)];
@@ -400,8 +400,7 @@ bool TListBox::Selected(int index) const
 
 void TListBox::SetSelected(int index, bool value)
 {
-    if (index < 0 || index >= FItems->Count())
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    CheckItemIndex(index, FItems->Count() - 1);
     ListBoxWidget* list = ListOf(this);
     if (!list) {
         if (!FMultiSelect && value)
