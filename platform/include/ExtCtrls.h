@@ -7,6 +7,7 @@
 #include <StdCtrls.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
@@ -356,11 +357,6 @@ private:
 };
 
 // ---- The colour box ---------------------------------------------------------
-
-#include <StdCtrls.h>
-
-#include <string>
-#include <vector>
 
 // What a colour box lists: an OR of these.
 enum TColorBoxStyleFlag : unsigned {

@@ -283,9 +283,10 @@ Registry::Registry()
     // ---- Shared by every control and every windowed control -----------------
     // controlShared: what every control class publishes (TForm takes the
     // part a form has); windowed: what every windowed control adds. A new
-    // control class registers with(with({...its own...}, controlShared),
-    // windowed), as the classes below do. autoSize goes only to the classes
-    // that size themselves (those that override TControl::CanAutoSize).
+    // control class registers controlClass({...its own...}), a windowed one
+    // windowedClass({...its own...}), as the classes below do. autoSize goes
+    // only to the classes that size themselves (those that override
+    // TControl::CanAutoSize).
     static constexpr Ident kAnchors[] = {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}};
     static constexpr Ident kCursors[] = {
         {"crDefault", crDefault},     {"crNone", crNone},         {"crArrow", crArrow},
@@ -342,6 +343,9 @@ Registry::Registry()
         Event<&TWinControl::OnKeyPress>("OnKeyPress"),
         Event<&TWinControl::OnKeyUp>("OnKeyUp"),
     };
+    // A class's own properties, then the shared ones.
+    auto controlClass = [&](std::vector<PropertyInfo> own) { return with(std::move(own), controlShared); };
+    auto windowedClass = [&](std::vector<PropertyInfo> own) { return with(controlClass(std::move(own)), windowed); };
 
     // The form: Left, Top, Width and Height are its outer frame (TForm's
     // SetBounds). Visible is left out on purpose: the stand-in would show
@@ -412,35 +416,30 @@ Registry::Registry()
         });
 
     Component<TPanel>("TPanel", winControl,
-        with(with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
-              showHint, Enum<&TPanel::SetBevelOuter>("BevelOuter", kBevelCuts),
+        windowedClass({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick,
+              onResize, hint, showHint, Enum<&TPanel::SetBevelOuter>("BevelOuter", kBevelCuts),
               Enum<&TPanel::SetBevelInner>("BevelInner", kBevelCuts),
-              Int<&TPanel::SetBevelWidth>("BevelWidth")},
-                  controlShared),
-             windowed));
+              Int<&TPanel::SetBevelWidth>("BevelWidth")}));
 
     Component<TImage>("TImage", control,
-        with({align, visible, enabled, onClick, onResize, hint, showHint,
+        controlClass({align, visible, enabled, onClick, onResize, hint, showHint,
               Object<&TImage::Picture>("Picture", picture),
               Bool<&TImage::SetStretch>("Stretch"),
-              Bool<&TImage::SetCenter>("Center")},
-             controlShared));
+              Bool<&TImage::SetCenter>("Center")}));
 
     // Standard controls.
     Component<TMemo>("TMemo", winControl,
-        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
-              Object<&TMemo::Lines>("Lines", strings),
+        windowedClass({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+              showHint, Object<&TMemo::Lines>("Lines", strings),
               Enum<&TMemo::SetScrollBars>("ScrollBars", kScrollStyles),
               Bool<&TMemo::SetWordWrap>("WordWrap"),
               Bool<&TMemo::SetReadOnly>("ReadOnly"),
               Bool<&TMemo::SetWantTabs>("WantTabs"),
-              Event<&TMemo::OnChange>("OnChange")},
-                  controlShared),
-             windowed));
+              Event<&TMemo::OnChange>("OnChange")}));
     // Kind swaps Width and Height except while loading, so a layout's sizes
     // stay as written whatever the order.
     Component<TScrollBar>("TScrollBar", winControl,
-        with(with({align, visible, enabled, onResize, hint, showHint,
+        windowedClass({align, visible, enabled, onResize, hint, showHint,
               Enum<&TScrollBar::SetKind>("Kind", kScrollBarKinds),
               Int<&TScrollBar::SetMin>("Min"),
               Int<&TScrollBar::SetMax>("Max"),
@@ -448,22 +447,18 @@ Registry::Registry()
               Int<&TScrollBar::SetPosition>("Position"),
               Int<&TScrollBar::SetSmallChange>("SmallChange"),
               Int<&TScrollBar::SetLargeChange>("LargeChange"),
-              Event<&TScrollBar::OnChange>("OnChange")},
-                  controlShared),
-             windowed));
+              Event<&TScrollBar::OnChange>("OnChange")}));
     // AutoSize fits the text to its caption in Loaded, after its font is read.
     Component<TStaticText>("TStaticText", winControl,
-        with(with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
-              showHint, Reference<&TStaticText::SetFocusControl>("FocusControl"),
+        windowedClass({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick,
+              onResize, hint, showHint, Reference<&TStaticText::SetFocusControl>("FocusControl"),
               Enum<&TStaticText::SetAlignment>("Alignment", kAlignments),
               autoSize,
-              Enum<&TStaticText::SetBorderStyle>("BorderStyle", kStaticBorderStyles)},
-                  controlShared),
-             windowed));
+              Enum<&TStaticText::SetBorderStyle>("BorderStyle", kStaticBorderStyles)}));
     // Grids: a string grid is a draw grid that keeps its cells' texts.
     const ClassInfo& drawGrid = Component<TDrawGrid>("TDrawGrid", winControl,
-        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
-              Int<&TDrawGrid::SetColCount>("ColCount"),
+        windowedClass({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+              showHint, Int<&TDrawGrid::SetColCount>("ColCount"),
               Int<&TDrawGrid::SetRowCount>("RowCount"),
               Int<&TDrawGrid::SetFixedCols>("FixedCols"),
               Int<&TDrawGrid::SetFixedRows>("FixedRows"),
@@ -475,9 +470,7 @@ Registry::Registry()
               Bool<&TDrawGrid::SetDefaultDrawing>("DefaultDrawing"),
               Custom("ColWidths", &SetGridSizes<true>),
               Custom("RowHeights", &SetGridSizes<false>),
-              Event<&TDrawGrid::OnDrawCell>("OnDrawCell")},
-                  controlShared),
-             windowed));
+              Event<&TDrawGrid::OnDrawCell>("OnDrawCell")}));
     Component<TStringGrid>("TStringGrid", drawGrid, {});
 
     // Buttons. Glyph.Data is a bitmap's own data: a 32-bit length and the BMP stream.
@@ -490,13 +483,11 @@ Registry::Registry()
                                                {"blGlyphTop", blGlyphTop}, {"blGlyphBottom", blGlyphBottom}};
     const ClassInfo& bitmap = Abstract<TBitmap>("TBitmap", nullptr, {Custom("Data", &SetBitmapData)});
     const ClassInfo& button = Component<TButton>("TButton", winControl,
-        with(with({align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+        windowedClass({align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
                    Bool<&TButton::SetCancel>("Cancel"),
                    Bool<&TButton::SetDefault>("Default"),
                    Int<&TButton::SetModalResult>("ModalResult"),
-                   Bool<&TButton::SetWordWrap>("WordWrap")},
-                  controlShared),
-             windowed));
+                   Bool<&TButton::SetWordWrap>("WordWrap")}));
     // Kind sets the caption only where the layout has none, so the order of the two does not matter.
     Component<TBitBtn>("TBitBtn", button,
         {Object<&TBitBtn::Glyph>("Glyph", bitmap),
@@ -506,7 +497,7 @@ Registry::Registry()
          Int<&TBitBtn::SetNumGlyphs>("NumGlyphs"),
          Int<&TBitBtn::SetSpacing>("Spacing")});
     Component<TSpeedButton>("TSpeedButton", control,
-        with({align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+        controlClass({align, caption, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
               Bool<&TSpeedButton::SetAllowAllUp>("AllowAllUp"),
               Int<&TSpeedButton::SetGroupIndex>("GroupIndex"),
               Bool<&TSpeedButton::SetDown>("Down"),
@@ -515,8 +506,7 @@ Registry::Registry()
               Enum<&TSpeedButton::SetLayout>("Layout", kButtonLayouts),
               Int<&TSpeedButton::SetMargin>("Margin"),
               Int<&TSpeedButton::SetNumGlyphs>("NumGlyphs"),
-              Int<&TSpeedButton::SetSpacing>("Spacing")},
-             controlShared));
+              Int<&TSpeedButton::SetSpacing>("Spacing")}));
 
     // Labels and the edit family. A password character is written as a
     // one-character string ('*' or #42); '' or #0 is none.
@@ -532,30 +522,27 @@ Registry::Registry()
                 r.Fail(v.pos, "must be one character, not '" + text + "'");
             As<TCustomEdit>(object)->SetPasswordChar(text.empty() ? '\0' : text[0]);
         });
-    const std::vector<PropertyInfo> labelProperties = with(
+    const std::vector<PropertyInfo> labelProperties = controlClass(
         {caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
          autoSize, Enum<&TCustomLabel::SetAlignment>("Alignment", kAlignments),
          Enum<&TCustomLabel::SetLayout>("Layout", kTextLayouts),
          Bool<&TCustomLabel::SetWordWrap>("WordWrap"),
          Bool<&TCustomLabel::SetTransparent>("Transparent"),
-         Bool<&TCustomLabel::SetShowAccelChar>("ShowAccelChar")},
-        controlShared);
+         Bool<&TCustomLabel::SetShowAccelChar>("ShowAccelChar")});
     // AutoSize fits the label to its caption in Loaded, after its font is read.
     Component<TLabel>("TLabel", control,
         with({align, Reference<&TCustomLabel::SetFocusControl>("FocusControl")}, labelProperties));
     // Reached only as a labelled edit's EditLabel.
     const ClassInfo& boundLabel = Abstract<TBoundLabel>("TBoundLabel", &control, labelProperties);
-    const std::vector<PropertyInfo> editProperties = with(
-        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
-              Bool<&TCustomEdit::SetAutoSelect>("AutoSelect"),
-              Enum<&TCustomEdit::SetCharCase>("CharCase", kEditCharCases),
-              Int<&TCustomEdit::SetMaxLength>("MaxLength"),
-              Bool<&TCustomEdit::SetNumbersOnly>("NumbersOnly"),
-              passwordChar,
-              Bool<&TCustomEdit::SetReadOnly>("ReadOnly"),
-              Event<&TCustomEdit::OnChange>("OnChange")},
-             controlShared),
-        windowed);
+    const std::vector<PropertyInfo> editProperties = windowedClass(
+        {align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+         Bool<&TCustomEdit::SetAutoSelect>("AutoSelect"),
+         Enum<&TCustomEdit::SetCharCase>("CharCase", kEditCharCases),
+         Int<&TCustomEdit::SetMaxLength>("MaxLength"),
+         Bool<&TCustomEdit::SetNumbersOnly>("NumbersOnly"),
+         passwordChar,
+         Bool<&TCustomEdit::SetReadOnly>("ReadOnly"),
+         Event<&TCustomEdit::OnChange>("OnChange")});
     const PropertyInfo text = String<&TCustomEdit::SetText>("Text");
     Component<TEdit>("TEdit", winControl, with(editProperties, {text}));
     // EditMask comes before Text in a layout: Text is read through the mask.
@@ -589,16 +576,14 @@ Registry::Registry()
     static constexpr Ident kResizeStyles[] = {{"rsNone", rsNone}, {"rsLine", rsLine}, {"rsUpdate", rsUpdate},
                                               {"rsPattern", rsPattern}};
     Component<TListBox>("TListBox", winControl,
-        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+        windowedClass({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
                    showHint, Int<&TListBox::SetColumns>("Columns"),
                    Bool<&TListBox::SetExtendedSelect>("ExtendedSelect"),
                    Int<&TListBox::SetItemHeight>("ItemHeight"),
                    Int<&TListBox::SetItemIndex>("ItemIndex"),
                    Object<&TListBox::Items>("Items", strings),
                    Bool<&TListBox::SetMultiSelect>("MultiSelect"),
-                   Bool<&TListBox::SetSorted>("Sorted")},
-                  controlShared),
-             windowed));
+                   Bool<&TListBox::SetSorted>("Sorted")}));
     const std::vector<PropertyInfo> comboShared = {
         align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
         Int<&TComboBox::SetDropDownCount>("DropDownCount"),
@@ -609,15 +594,13 @@ Registry::Registry()
         Event<&TComboBox::OnCloseUp>("OnCloseUp"),
     };
     const ClassInfo& comboBox = Component<TComboBox>("TComboBox", winControl,
-        with(with(with(comboShared,
+        windowedClass(with(comboShared,
                        {Enum<&TComboBox::SetStyle>("Style", kComboBoxStyles),
                         Int<&TComboBox::SetItemIndex>("ItemIndex"),
                         Object<&TComboBox::Items>("Items", strings),
                         Int<&TComboBox::SetMaxLength>("MaxLength"),
                         Bool<&TComboBox::SetSorted>("Sorted"),
-                        String<&TComboBox::SetText>("Text")}),
-                  controlShared),
-             windowed));
+                        String<&TComboBox::SetText>("Text")})));
     // Its Style is a set of the colours listed; its items are made from it.
     Component<TColorBox>("TColorBox", comboBox,
         {SetOf<&TColorBox::SetStyle>("Style", kColorBoxStyles),
@@ -635,33 +618,28 @@ Registry::Registry()
             Bool<&TControlScrollBar::SetVisible>("Visible"),
         });
     Component<TScrollBox>("TScrollBox", winControl,
-        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+        windowedClass({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
                    showHint, Bool<&TScrollBox::SetAutoScroll>("AutoScroll"),
                    Enum<&TScrollBox::SetBorderStyle>("BorderStyle", kScrollBoxBorderStyles),
                    Object<&TScrollBox::HorzScrollBar>("HorzScrollBar", controlScrollBar),
-                   Object<&TScrollBox::VertScrollBar>("VertScrollBar", controlScrollBar)},
-                  controlShared),
-             windowed));
+                   Object<&TScrollBox::VertScrollBar>("VertScrollBar", controlScrollBar)}));
     Component<TSplitter>("TSplitter", control,
-        with({align, color, parentColor, visible, hint, showHint,
+        controlClass({align, color, parentColor, visible, hint, showHint,
               Bool<&TSplitter::SetAutoSnap>("AutoSnap"),
               Bool<&TSplitter::SetBeveled>("Beveled"),
               Int<&TSplitter::SetMinSize>("MinSize"),
               Enum<&TSplitter::SetResizeStyle>("ResizeStyle", kResizeStyles),
-              Event<&TSplitter::OnMoved>("OnMoved")},
-             controlShared));
+              Event<&TSplitter::OnMoved>("OnMoved")}));
 
     // Toolbars: the controls nested in a toolbar are its buttons and other
     // children; its Images name an image list anywhere in the form.
     Component<TToolBar>("TToolBar", winControl,
-        with(with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
-              showHint, Int<&TToolBar::SetButtonWidth>("ButtonWidth"),
+        windowedClass({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick,
+              onResize, hint, showHint, Int<&TToolBar::SetButtonWidth>("ButtonWidth"),
               Int<&TToolBar::SetButtonHeight>("ButtonHeight"),
               Reference<&TToolBar::SetImages>("Images"),
               Bool<&TToolBar::SetShowCaptions>("ShowCaptions"),
-              Bool<&TToolBar::SetFlat>("Flat")},
-                  controlShared),
-             windowed));
+              Bool<&TToolBar::SetFlat>("Flat")}));
     // List views and tree views. A list view's Columns are a collection; the
     // binary forms of Items.ItemData and Items.NodeData (the items as the
     // designer stores them) are not read: a strict read fails on them, a
@@ -682,8 +660,8 @@ Registry::Registry()
     const ClassInfo& listItems = Abstract<TListItems>("TListItems", nullptr, {Custom("ItemData", &RefuseItemData)});
     const ClassInfo& treeNodes = Abstract<TTreeNodes>("TTreeNodes", nullptr, {Custom("NodeData", &RefuseItemData)});
     Component<TListView>("TListView", winControl,
-        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
-              Enum<&TListView::SetViewStyle>("ViewStyle", kViewStyles),
+        windowedClass({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+              showHint, Enum<&TListView::SetViewStyle>("ViewStyle", kViewStyles),
               CollectionOf<&TListView::Columns>("Columns", listColumn),
               Object<&TListView::Items>("Items", listItems),
               Bool<&TListView::SetRowSelect>("RowSelect"),
@@ -699,12 +677,10 @@ Registry::Registry()
               Reference<&TListView::SetLargeImages>("LargeImages"),
               Event<&TListView::OnSelectItem>("OnSelectItem"),
               Event<&TListView::OnColumnClick>("OnColumnClick"),
-              Event<&TListView::OnChange>("OnChange")},
-                  controlShared),
-             windowed));
+              Event<&TListView::OnChange>("OnChange")}));
     Component<TTreeView>("TTreeView", winControl,
-        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
-              Object<&TTreeView::Items>("Items", treeNodes),
+        windowedClass({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+              showHint, Object<&TTreeView::Items>("Items", treeNodes),
               Reference<&TTreeView::SetImages>("Images"),
               Bool<&TTreeView::SetShowLines>("ShowLines"),
               Bool<&TTreeView::SetShowRoot>("ShowRoot"),
@@ -716,12 +692,10 @@ Registry::Registry()
               Event<&TTreeView::OnCollapsing>("OnCollapsing"),
               Event<&TTreeView::OnExpanded>("OnExpanded"),
               Event<&TTreeView::OnCollapsed>("OnCollapsed"),
-              Event<&TTreeView::OnEdited>("OnEdited")},
-                  controlShared),
-             windowed));
+              Event<&TTreeView::OnEdited>("OnEdited")}));
     Component<TToolButton>("TToolButton", control,
-        with({caption, visible, enabled, onClick, hint, showHint, Int<&TToolButton::SetImageIndex>("ImageIndex")},
-             controlShared));
+        controlClass({caption, visible, enabled, onClick, hint, showHint,
+              Int<&TToolButton::SetImageIndex>("ImageIndex")}));
     // Height and Width come before Bitmap in a layout: a new size empties the list.
     Component<TImageList>("TImageList", component,
         with({Int<&TImageList::SetHeight>("Height"),
@@ -740,32 +714,26 @@ Registry::Registry()
     static constexpr Ident kPanelStyles[] = {{"psText", psText}, {"psOwnerDraw", psOwnerDraw}};
     static constexpr Ident kPanelBevels[] = {{"pbNone", pbNone}, {"pbLowered", pbLowered}, {"pbRaised", pbRaised}};
     Component<TPageControl>("TPageControl", winControl,
-        with(with({align, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
+        windowedClass({align, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
               Reference<&TPageControl::SetActivePage>("ActivePage"),
               Reference<&TPageControl::SetImages>("Images"),
               Int<&TPageControl::SetTabIndex>("TabIndex"),
               Enum<&TPageControl::SetTabPosition>("TabPosition", kTabPositions),
               Event<&TPageControl::OnChange>("OnChange"),
-              Event<&TPageControl::OnChanging>("OnChanging")},
-                  controlShared),
-             windowed));
+              Event<&TPageControl::OnChanging>("OnChanging")}));
     Component<TTabSheet>("TTabSheet", winControl,
-        with(with({caption, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
+        windowedClass({caption, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
               Reference<&TTabSheet::SetPageControl>("PageControl"),
               Int<&TTabSheet::SetPageIndex>("PageIndex"),
               Int<&TTabSheet::SetImageIndex>("ImageIndex"),
-              Bool<&TTabSheet::SetTabVisible>("TabVisible")},
-                  controlShared),
-             windowed));
+              Bool<&TTabSheet::SetTabVisible>("TabVisible")}));
     Component<TTabControl>("TTabControl", winControl,
-        with(with({align, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
+        windowedClass({align, fontObject, parentFont, visible, enabled, onResize, hint, showHint,
               Object<&TTabControl::Tabs>("Tabs", strings),
               Int<&TTabControl::SetTabIndex>("TabIndex"),
               Enum<&TTabControl::SetTabPosition>("TabPosition", kTabPositions),
               Event<&TTabControl::OnChange>("OnChange"),
-              Event<&TTabControl::OnChanging>("OnChanging")},
-                  controlShared),
-             windowed));
+              Event<&TTabControl::OnChanging>("OnChanging")}));
     const ClassInfo& statusPanel = Abstract<TStatusPanel>("TStatusPanel", nullptr,
         {
             Enum<&TStatusPanel::SetAlignment>("Alignment", kAlignments),
@@ -775,13 +743,12 @@ Registry::Registry()
             Int<&TStatusPanel::SetWidth>("Width"),
         });
     Component<TStatusBar>("TStatusBar", winControl,
-        with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint, showHint,
-              Bool<&TWinControl::SetDoubleBuffered>("DoubleBuffered"),
+        controlClass({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, onResize, hint,
+              showHint, Bool<&TWinControl::SetDoubleBuffered>("DoubleBuffered"),
               CollectionOf<&TStatusBar::Panels>("Panels", statusPanel),
               Bool<&TStatusBar::SetSimplePanel>("SimplePanel"),
               String<&TStatusBar::SetSimpleText>("SimpleText"),
-              Bool<&TStatusBar::SetSizeGrip>("SizeGrip")},
-             controlShared));
+              Bool<&TStatusBar::SetSizeGrip>("SizeGrip")}));
 
     // Check boxes, radio buttons, group boxes and the painted controls. A
     // radio group's ItemIndex comes before its Items in a layout; it is
@@ -816,43 +783,34 @@ Registry::Registry()
             {Color<&TPen::SetColor>("Color"), Enum<&TPen::SetStyle>("Style", kPenStyles),
              Int<&TPen::SetWidth>("Width")});
         Component<TCheckBox>("TCheckBox", winControl,
-            with(with({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
-                  Enum<&TCheckBox::SetAlignment>("Alignment", kLeftRight),
+            windowedClass({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint,
+                  showHint, Enum<&TCheckBox::SetAlignment>("Alignment", kLeftRight),
                   Bool<&TCheckBox::SetAllowGrayed>("AllowGrayed"),
                   Bool<&TCheckBox::SetChecked>("Checked"),
-                  Enum<&TCheckBox::SetState>("State", kCheckBoxStates)},
-                      controlShared),
-                 windowed));
+                  Enum<&TCheckBox::SetState>("State", kCheckBoxStates)}));
         Component<TRadioButton>("TRadioButton", winControl,
-            with(with({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
-                  Enum<&TRadioButton::SetAlignment>("Alignment", kLeftRight),
-                  Bool<&TRadioButton::SetChecked>("Checked")},
-                      controlShared),
-                 windowed));
+            windowedClass({caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint,
+                  showHint, Enum<&TRadioButton::SetAlignment>("Alignment", kLeftRight),
+                  Bool<&TRadioButton::SetChecked>("Checked")}));
         const ClassInfo& groupBox = Component<TGroupBox>("TGroupBox", winControl,
-            with(with({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint,
-                       showHint},
-                      controlShared),
-                 windowed));
+            windowedClass({align, caption, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint,
+                       showHint}));
         Component<TRadioGroup>("TRadioGroup", groupBox,
             {Int<&TRadioGroup::SetColumns>("Columns"),
              Int<&TRadioGroup::SetItemIndex>("ItemIndex"),
              Object<&TRadioGroup::Items>("Items", strings)});
         Component<TBevel>("TBevel", control,
-            with({align, visible, hint, showHint,
+            controlClass({align, visible, hint, showHint,
                   Enum<&TBevel::SetShape>("Shape", kBevelShapes),
-                  Enum<&TBevel::SetStyle>("Style", kBevelStyles)},
-                 controlShared));
+                  Enum<&TBevel::SetStyle>("Style", kBevelStyles)}));
         Component<TShape>("TShape", control,
-            with({align, visible, enabled, hint, showHint,
+            controlClass({align, visible, enabled, hint, showHint,
                   Object<&TShape::Brush>("Brush", brush),
                   Object<&TShape::Pen>("Pen", pen),
-                  Enum<&TShape::SetShape>("Shape", kShapeTypes)},
-                 controlShared));
+                  Enum<&TShape::SetShape>("Shape", kShapeTypes)}));
         Component<TPaintBox>("TPaintBox", control,
-            with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
-                  Event<&TPaintBox::OnPaint>("OnPaint")},
-                 controlShared));
+            controlClass({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+                  Event<&TPaintBox::OnPaint>("OnPaint")}));
     }
 
     // Menus: the items nested in a menu become its items (see the loader).
@@ -880,7 +838,7 @@ Registry::Registry()
     static constexpr Ident kDateTimeKinds[] = {{"dtkDate", dtkDate}, {"dtkTime", dtkTime}};
     static constexpr Ident kDateFormats[] = {{"dfShort", dfShort}, {"dfLong", dfLong}};
     Component<TTrackBar>("TTrackBar", winControl,
-        with(with({align, visible, enabled, hint, showHint,
+        windowedClass({align, visible, enabled, hint, showHint,
               Int<&TTrackBar::SetFrequency>("Frequency"),
               Int<&TTrackBar::SetLineSize>("LineSize"),
               Int<&TTrackBar::SetMax>("Max"),
@@ -890,11 +848,9 @@ Registry::Registry()
               Int<&TTrackBar::SetPosition>("Position"),
               Enum<&TTrackBar::SetTickMarks>("TickMarks", kTickMarks),
               Enum<&TTrackBar::SetTickStyle>("TickStyle", kTickStyles),
-              Event<&TTrackBar::OnChange>("OnChange")},
-                  controlShared),
-             windowed));
+              Event<&TTrackBar::OnChange>("OnChange")}));
     Component<TUpDown>("TUpDown", winControl,
-        with(with({visible, enabled, hint, showHint,
+        windowedClass({visible, enabled, hint, showHint,
               Enum<&TUpDown::SetAlignButton>("AlignButton", kUDAlignButtons),
               Reference<&TUpDown::SetAssociate>("Associate"),
               Bool<&TUpDown::SetArrowKeys>("ArrowKeys"),
@@ -906,11 +862,9 @@ Registry::Registry()
               Bool<&TUpDown::SetThousands>("Thousands"),
               Bool<&TUpDown::SetWrap>("Wrap"),
               Event<&TUpDown::OnChanging>("OnChanging"),
-              Event<&TUpDown::OnClick>("OnClick")},
-                  controlShared),
-             windowed));
+              Event<&TUpDown::OnClick>("OnClick")}));
     Component<TProgressBar>("TProgressBar", winControl,
-        with(with({align, visible, enabled, hint, showHint,
+        windowedClass({align, visible, enabled, hint, showHint,
               Int<&TProgressBar::SetMin>("Min"),
               Int<&TProgressBar::SetMax>("Max"),
               Enum<&TProgressBar::SetOrientation>("Orientation", kProgressOrientations),
@@ -918,11 +872,9 @@ Registry::Registry()
               Bool<&TProgressBar::SetSmooth>("Smooth"),
               Enum<&TProgressBar::SetState>("State", kProgressStates),
               Int<&TProgressBar::SetStep>("Step"),
-              Enum<&TProgressBar::SetStyle>("Style", kProgressStyles)},
-                  controlShared),
-             windowed));
+              Enum<&TProgressBar::SetStyle>("Style", kProgressStyles)}));
     Component<TDateTimePicker>("TDateTimePicker", winControl,
-        with(with({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
+        windowedClass({align, color, parentColor, fontObject, parentFont, visible, enabled, onClick, hint, showHint,
               Prop<&TDateTimePicker::SetDate, ToReal>("Date"),
               Prop<&TDateTimePicker::SetTime, ToReal>("Time"),
               Bool<&TDateTimePicker::SetShowCheckbox>("ShowCheckbox"),
@@ -932,9 +884,7 @@ Registry::Registry()
               Enum<&TDateTimePicker::SetKind>("Kind", kDateTimeKinds),
               Prop<&TDateTimePicker::SetMaxDate, ToReal>("MaxDate"),
               Prop<&TDateTimePicker::SetMinDate, ToReal>("MinDate"),
-              Event<&TDateTimePicker::OnChange>("OnChange")},
-                  controlShared),
-             windowed));
+              Event<&TDateTimePicker::OnChange>("OnChange")}));
 
     // Non-visual helpers: timers, popup menus, action lists and their actions, the common
     // dialogs. Left and Top are where the designer showed them. Kept last: the PopupMenu and

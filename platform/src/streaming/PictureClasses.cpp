@@ -164,8 +164,7 @@ std::string ClassList()
 
 void SetPictureData(TPersistent* object, const Value& v, Reader& r, const PropertyInfo&)
 {
-    if (v.kind != Value::Kind::Binary)
-        r.Fail(v.pos, std::string("expects binary data, found ") + formtext::KindName(v.kind));
+    Expect(v, Value::Kind::Binary, r);
     formtext::PictureData picture = formtext::SplitPictureData(v.bytes, v.pos);
     const GraphicClass* cls = nullptr;
     for (const GraphicClass& c : kClasses)
@@ -185,8 +184,7 @@ void SetPictureData(TPersistent* object, const Value& v, Reader& r, const Proper
 
 void SetIconData(TPersistent* object, const Value& v, Reader& r, const PropertyInfo&)
 {
-    if (v.kind != Value::Kind::Binary)
-        r.Fail(v.pos, std::string("expects binary data, found ") + formtext::KindName(v.kind));
+    Expect(v, Value::Kind::Binary, r);
     // Decoded into a new icon first: a failure leaves the form's icon alone.
     TIcon icon;
     try {
@@ -199,8 +197,7 @@ void SetIconData(TPersistent* object, const Value& v, Reader& r, const PropertyI
 
 void SetBitmapData(TPersistent* object, const Value& v, Reader& r, const PropertyInfo&)
 {
-    if (v.kind != Value::Kind::Binary)
-        r.Fail(v.pos, std::string("expects binary data, found ") + formtext::KindName(v.kind));
+    Expect(v, Value::Kind::Binary, r);
     // Decoded into a new bitmap first: a failure leaves the glyph alone.
     std::unique_ptr<TGraphic> bitmap;
     try {

@@ -14,12 +14,6 @@ using Kind = formtext::Value::Kind;
 
 std::string Found(const Value& v) { return std::string(", found ") + formtext::KindName(v.kind); }
 
-void Expect(const Value& v, Kind kind, Reader& r)
-{
-    if (v.kind != kind)
-        r.Fail(v.pos, std::string("expects ") + formtext::KindName(kind) + Found(v));
-}
-
 std::string IdentList(std::span<const Ident> idents)
 {
     std::string list;
@@ -37,6 +31,12 @@ const Ident* FindIdent(std::span<const Ident> idents, std::string_view name)
 }
 
 } // namespace
+
+void Expect(const Value& v, Kind kind, Reader& r)
+{
+    if (v.kind != kind)
+        r.Fail(v.pos, std::string("expects ") + formtext::KindName(kind) + Found(v));
+}
 
 int ToInt(const Value& v, Reader& r, const PropertyInfo&)
 {

@@ -22,6 +22,8 @@ using formtext::Value;
 // Each throws the read error (through the reader) for a value of the wrong
 // kind or out of range.
 
+// Only the kind: "expects binary data, found a string" for any other.
+void Expect(const Value& v, Value::Kind kind, Reader& r);
 int ToInt(const Value& v, Reader& r, const PropertyInfo& p);
 // True or False.
 bool ToBool(const Value& v, Reader& r, const PropertyInfo& p);

@@ -101,6 +101,16 @@ private:
 
 QComboBox* ComboWidgetOf(const TControl* control) { return dynamic_cast<QComboBox*>(WidgetOf(control)); }
 
+// The swatch of a colour; clNone and clDefault show the colours the box gives them.
+QIcon Swatch(TColor colour, TColor noneColour, TColor defaultColour)
+{
+    if (colour == clNone)
+        colour = noneColour;
+    else if (colour == clDefault)
+        colour = defaultColour;
+    return QIcon(new SwatchEngine(ToQColor(colour)));
+}
+
 } // namespace
 
 TColorBox::TColorBox(TComponent* AOwner) : TComboBox(AOwner)
@@ -126,7 +136,8 @@ void TColorBox::SetSelected(TColor value)
         // A colour the list does not have becomes the custom entry's.
         FCustomColor = value;
         FColors[0] = value;
-        ShowSwatches();
+        if (QComboBox* combo = ComboWidgetOf(this); combo && combo->count() > 0)
+            combo->setItemIcon(0, Swatch(value, FNoneColorColor, FDefaultColorColor));
         index = 0;
     }
     SetItemIndex(index);
@@ -195,8 +206,6 @@ void TColorBox::Populate()
         addAll(kExtendedColours);
     if (FStyle & cbSystemColors)
         addAll(kSystemColours);
-    if (FStyle & cbCustomColor)
-        names[0] = kCustomName;
 
     FColors.clear();
     Items()->Clear();
@@ -215,14 +224,8 @@ void TColorBox::ShowSwatches()
     const int side = std::max(8, combo->fontMetrics().height() - 2);
     combo->setIconSize(QSize(side * 3 / 2, side));
     combo->view()->setIconSize(QSize(side * 3 / 2, side));
-    for (int i = 0; i < ColorCount() && i < combo->count(); ++i) {
-        TColor colour = FColors[static_cast<size_t>(i)];
-        if (colour == clNone)
-            colour = FNoneColorColor;
-        else if (colour == clDefault)
-            colour = FDefaultColorColor;
-        combo->setItemIcon(i, QIcon(new SwatchEngine(ToQColor(colour))));
-    }
+    for (int i = 0; i < ColorCount() && i < combo->count(); ++i)
+        combo->setItemIcon(i, Swatch(FColors[static_cast<size_t>(i)], FNoneColorColor, FDefaultColorColor));
 }
 
 void TColorBox::UserSelected()

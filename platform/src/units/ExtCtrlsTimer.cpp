@@ -1,4 +1,5 @@
 #include "Peer.h"
+#include "Property.h"
 
 #include <ExtCtrls.h>
 
@@ -59,18 +60,14 @@ TTimer::~TTimer()
 
 void TTimer::SetEnabled(bool value)
 {
-    if (value == FEnabled)
-        return;
-    FEnabled = value;
-    UpdateTimer();
+    if (StoreProperty(FEnabled, value))
+        UpdateTimer();
 }
 
 void TTimer::SetInterval(unsigned value)
 {
-    if (value == FInterval)
-        return;
-    FInterval = value;
-    UpdateTimer();
+    if (StoreProperty(FInterval, value))
+        UpdateTimer();
 }
 
 void TTimer::Loaded()
