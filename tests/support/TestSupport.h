@@ -216,6 +216,18 @@ inline QImage GrabWindow(TForm* form)
     return plain;
 }
 
+// The widget (children included) drawn into an image at a device pixel
+// ratio, over a background of the colour given.
+inline QImage RenderAt(QWidget* widget, qreal ratio, const QColor& background = Qt::magenta)
+{
+    QImage image(QSize(int(std::ceil(widget->width() * ratio)), int(std::ceil(widget->height() * ratio))),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(background);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
 // The pixel of a grab (see GrabWindow) at a screen point; invalid outside.
 inline QColor PixelAt(const QImage& grab, TForm* form, TPoint screenPoint)
 {
