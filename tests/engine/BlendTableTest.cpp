@@ -67,7 +67,7 @@ public:
     void Type(const QString& text)
     {
         for (QChar c : text)
-            Key(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode(), QString(c));
+            Key(KeyOf(c), QString(c));
     }
 
 private:
@@ -1063,14 +1063,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The form must be active for keys to reach the focused control.
-    bool ActivateForm()
-    {
-        QWidget* top = TopLevelWidgetOf(Form);
-        top->activateWindow();
-        return WaitUntil([top] { return top->isActiveWindow(); });
-    }
-
 private:
     int FFlashTime = 0;
 };
@@ -1083,7 +1075,7 @@ TEST_P(BlendTableTest, OverlayBlendsFollowsAndLetsInputThrough)
     ASSERT_EQ(control->Parent(), Form);
     control->HandleNeeded();
     ShowForm();
-    ASSERT_TRUE(ActivateForm());
+    ASSERT_TRUE(ActivateAndWait(Form));
     MakeEngine();
 
     // The record is looked up afresh each time: every check detaches the
