@@ -119,6 +119,26 @@ def object_at(root, x, y):
     return obj
 
 
+def check_nothing_over(control, objects, showing_only=False):
+    """Decoration stays out: none of the objects lies over the control, but the control's own
+    objects and those it lies in; with showing_only, objects not showing are left out too."""
+    area = extents(control)
+    for obj in objects:
+        if is_within(obj, control) or is_within(control, obj):
+            continue
+        if showing_only and not has_state(obj, pyatspi.STATE_SHOWING):
+            continue
+        check(not overlaps(extents(obj), area),
+              "%s at %s lies over %s at %s" % (describe(obj), extents(obj), describe(control), area))
+
+
+def check_centre_on(root, control):
+    """A point look-up from root at the control's centre ends on the control or inside it."""
+    x, y, w, h = extents(control)
+    at = object_at(root, x + w // 2, y + h // 2)
+    check(is_within(at, control), "at the centre of %s lies %s" % (describe(control), describe(at)))
+
+
 def action_names(obj):
     try:
         action = obj.queryAction()

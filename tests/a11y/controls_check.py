@@ -35,8 +35,8 @@ import time
 import pyatspi
 from PIL import Image
 
-from atspi_tree import (action_names, application, check, children, describe, expect_exit, extents, has_state,
-                        is_within, key, object_at, outline, overlaps, start, stop, verdict, wait_for, walk)
+from atspi_tree import (action_names, application, check, check_centre_on, check_nothing_over, children, describe,
+                        expect_exit, has_state, key, outline, start, stop, verdict, wait_for, walk)
 
 PROGRAM, TABLE = sys.argv[1], sys.argv[2]
 
@@ -122,16 +122,9 @@ def run(program, table):
     for entry, control in found:
         if "level" not in entry:
             continue
-        area = extents(control)
         check(has_state(control, pyatspi.STATE_SHOWING), "%s is not showing" % describe(control))
-        for obj in objects:
-            if is_within(obj, control) or is_within(control, obj) or not has_state(obj, pyatspi.STATE_SHOWING):
-                continue
-            check(not overlaps(extents(obj), area),
-                  "%s at %s lies over %s at %s" % (describe(obj), extents(obj), describe(control), area))
-        x, y, w, h = area
-        at = object_at(form, x + w // 2, y + h // 2)
-        check(is_within(at, control), "at the centre of %s lies %s" % (describe(control), describe(at)))
+        check_nothing_over(control, objects, showing_only=True)
+        check_centre_on(form, control)
 
     # The form's window made the active one, as a user switching to it does (the companion window
     # opens after it and takes the activation); then the focus goes where it is asked to, and

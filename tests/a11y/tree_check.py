@@ -18,9 +18,9 @@ import time
 import pyatspi
 
 import atspi_tree
-from atspi_tree import (action_names, changed_share, check, children, describe, expect_exit, extents, find,
-                        grab, has_state, is_within, key, object_at, outline, overlaps, start, stop, verdict,
-                        wait_for, walk)
+from atspi_tree import (action_names, changed_share, check, check_centre_on, check_nothing_over, children, describe,
+                        expect_exit, extents, find, grab, has_state, key, outline, start, stop, verdict, wait_for,
+                        walk)
 
 PROGRAM = sys.argv[1]
 
@@ -105,23 +105,14 @@ def run(program):
     # Decoration stays out: over a blended control lies nothing but the control itself.
     for key_ in ("toolbar", "memo", "grid"):
         control = found.get(key_)
-        if control is None:
-            continue
-        area = extents(control)
-        for obj in objects:
-            if is_within(obj, control) or is_within(control, obj):
-                continue
-            check(not overlaps(extents(obj), area),
-                  "%s at %s lies over %s at %s" % (describe(obj), extents(obj), describe(control), area))
+        if control is not None:
+            check_nothing_over(control, objects)
     # A point look-up at each centre ends on the control or inside it.
     for key_ in ("toolbar", "memo", "grid", "bar1", "bar2", "bar3"):
         control = found.get(key_)
-        if control is None:
-            continue
-        x, y, w, h = extents(control)
         # The toolbar's centre is clear of its buttons.
-        at = object_at(form, x + w // 2, y + h // 2)
-        check(is_within(at, control), "at the centre of %s lies %s" % (describe(control), describe(at)))
+        if control is not None:
+            check_centre_on(form, control)
 
     # F10 enters the menu bar: its first item has the focus and shows it; Escape gives it back.
     bar = next((c for c in children(form) if c.getRole() == pyatspi.ROLE_MENU_BAR), None)

@@ -338,8 +338,7 @@ TEST_F(ButtonTest, TheCaptionReadsOnTheButtonFaceUnderADarkDesktop)
     button->SetCaption("WWWW");
     ASSERT_TRUE(ShowActive());
 
-    const TColor rgb = ColorToRGB(clBtnFace);
-    const QColor face(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    const QColor face = Rgb(clBtnFace);
     for (bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "after the desktop palette changed" : "as shown");
         if (changed) {

@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <cmath>
 
 // The toolkit's own entry for a key that may be a shortcut (what its test
 // library calls before it delivers a key press).
@@ -37,14 +36,7 @@ inline void PressAccelerator(TForm* form, int key)
 inline QImage RenderAt(const TControl* control, qreal ratio, const QColor& background)
 {
     QWidget* widget = WidgetOf(control);
-    if (!widget)
-        return QImage();
-    QImage image(QSize(int(std::ceil(widget->width() * ratio)), int(std::ceil(widget->height() * ratio))),
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(background);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
+    return widget ? RenderAt(widget, ratio, background) : QImage();
 }
 
 // The device pixel at the centre of a logical pixel of such an image.

@@ -81,10 +81,8 @@ void TypeInto(QLineEdit* edit, const QString& text)
         Key(window, Qt::Key_A, Qt::ControlModifier);
         Key(window, Qt::Key_Backspace);
     }
-    for (QChar c : text) {
-        const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
-        Key(window, key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
-    }
+    for (QChar c : text)
+        Key(window, KeyOf(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
 }
 
 QLineEdit* FileNameEdit(QWidget* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }

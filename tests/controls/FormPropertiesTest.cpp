@@ -117,11 +117,7 @@ protected:
 
     bool ShowActive()
     {
-        if (!ShowAndWait(form.get()))
-            return false;
-        QWidget* top = TopLevelWidgetOf(form.get());
-        top->activateWindow();
-        return WaitUntil([top] { return top->isActiveWindow(); });
+        return ShowAndWait(form.get()) && ActivateAndWait(form.get());
     }
 
     void Key(int key, const QString& text = QString())

@@ -324,8 +324,7 @@ TEST_F(ListBoxTest, TextReadsUnderADarkDesktopPalette)
     ASSERT_TRUE(ShowActive());
     for (const TListBox* box : {list, navy}) {
         const QPalette palette = WidgetOf(box)->palette();
-        const TColor rgb = ColorToRGB(box->Color());
-        EXPECT_EQ(palette.color(QPalette::Base), QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+        EXPECT_EQ(palette.color(QPalette::Base), Rgb(box->Color()));
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
             EXPECT_GE(ContrastRatio(palette.color(group, QPalette::Text), palette.color(group, QPalette::Base)), 4.5);
             EXPECT_GE(ContrastRatio(palette.color(group, QPalette::HighlightedText),

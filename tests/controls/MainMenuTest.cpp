@@ -264,9 +264,8 @@ TEST_F(MainMenuTest, F10EntersTheBarShowingItsFirstItemAndEscapeGivesTheFocusBac
     memo->SetParent(form);
     memo->SetBounds(10, 10, 200, 100);
     ASSERT_TRUE(ShowAndWait(form));
+    ASSERT_TRUE(ActivateAndWait(form));
     QWidget* top = TopLevelWidgetOf(form);
-    top->activateWindow();
-    ASSERT_TRUE(WaitUntil([top] { return top->isActiveWindow(); }));
     memo->SetFocus();
     ASSERT_TRUE(WaitUntil([memo] { return memo->Focused(); }));
     QMenuBar* bar = Bar();

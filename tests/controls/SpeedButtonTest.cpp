@@ -263,8 +263,7 @@ TEST_F(SpeedButtonTest, TheGlyphIsCrispAndTheCaptionReadsUnderADarkDesktop)
         EXPECT_GE(glyphPixels, qRound(8 * ratio) * qRound(8 * ratio));
     }
 
-    const TColor rgb = ColorToRGB(clBtnFace);
-    const QColor face(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    const QColor face = Rgb(clBtnFace);
     const QPalette palette = WidgetOf(button)->palette();
     EXPECT_EQ(palette.color(QPalette::Button), face);
     EXPECT_GE(ContrastRatio(palette.color(QPalette::ButtonText), face), 4.5);

@@ -183,13 +183,9 @@ TEST_F(SplitterTest, ABeveledSplitterDrawsARaisedEdge)
     const QImage grab = GrabWindow(form.get());
     const TPoint centre = ScreenCentreOf(splitter);
     const TPoint origin = splitter->ClientOrigin();
-    const auto colour = [](TColor c) {
-        const TColor rgb = ColorToRGB(c);
-        return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-    };
-    EXPECT_EQ(PixelAt(grab, form.get(), TPoint{origin.X, centre.Y}), colour(clBtnHighlight));
-    EXPECT_EQ(PixelAt(grab, form.get(), TPoint{origin.X + 5, centre.Y}), colour(clBtnShadow));
-    EXPECT_EQ(PixelAt(grab, form.get(), TPoint{origin.X + 2, centre.Y}), colour(clBtnFace));
+    EXPECT_EQ(PixelAt(grab, form.get(), TPoint{origin.X, centre.Y}), Rgb(clBtnHighlight));
+    EXPECT_EQ(PixelAt(grab, form.get(), TPoint{origin.X + 5, centre.Y}), Rgb(clBtnShadow));
+    EXPECT_EQ(PixelAt(grab, form.get(), TPoint{origin.X + 2, centre.Y}), Rgb(clBtnFace));
 }
 
 TEST_F(SplitterTest, TheBevelIsWholeAtEveryPixelRatio)
@@ -199,10 +195,6 @@ TEST_F(SplitterTest, TheBevelIsWholeAtEveryPixelRatio)
     splitter->SetBeveled(true);
     ASSERT_TRUE(ShowActive());
     QWidget* w = WidgetOf(splitter);
-    const auto colour = [](TColor c) {
-        const TColor rgb = ColorToRGB(c);
-        return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-    };
     for (qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
         SCOPED_TRACE(ratio);
         QImage image(qCeil(w->width() * ratio), qCeil(w->height() * ratio), QImage::Format_RGB32);
@@ -213,9 +205,9 @@ TEST_F(SplitterTest, TheBevelIsWholeAtEveryPixelRatio)
         const int unit = qFloor(ratio);
         // Every device pixel of the first unit is light, of the last unit dark, between them the face.
         for (int x = 0; x < unit; ++x)
-            EXPECT_EQ(image.pixelColor(x, y), colour(clBtnHighlight)) << "device column " << x;
+            EXPECT_EQ(image.pixelColor(x, y), Rgb(clBtnHighlight)) << "device column " << x;
         for (int x = image.width() - unit; x < image.width(); ++x)
-            EXPECT_EQ(image.pixelColor(x, y), colour(clBtnShadow)) << "device column " << x;
-        EXPECT_EQ(image.pixelColor(image.width() / 2, y), colour(clBtnFace));
+            EXPECT_EQ(image.pixelColor(x, y), Rgb(clBtnShadow)) << "device column " << x;
+        EXPECT_EQ(image.pixelColor(image.width() / 2, y), Rgb(clBtnFace));
     }
 }

@@ -94,11 +94,7 @@ protected:
     // that keys reach the focused control.
     bool ShowActive()
     {
-        if (!ShowAndWait(form.get()))
-            return false;
-        QWidget* top = TopLevelWidgetOf(form.get());
-        top->activateWindow();
-        return WaitUntil([top] { return top->isActiveWindow(); });
+        return ShowAndWait(form.get()) && ActivateAndWait(form.get());
     }
 
     // A press and release of the key through the form's window.
@@ -112,7 +108,7 @@ protected:
     void Type(const QString& text)
     {
         for (QChar c : text)
-            Key(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode(), Qt::NoModifier, QString(c));
+            Key(KeyOf(c), Qt::NoModifier, QString(c));
     }
 
     // One notch of the wheel (down: negative) over the centre of the control.

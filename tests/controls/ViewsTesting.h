@@ -1,15 +1,16 @@
 #pragma once
-// What the tests of the list view, the tree view and the grid share: a
-// view's picture at a device pixel ratio, how well its text reads, and their
-// fixtures run on the light and the dark desktop palette.
+// What the tests of the list view, the tree view and the grid share: how
+// well a view's text reads in its picture at a device pixel ratio
+// (RenderAt), and their fixtures run on the light and the dark desktop
+// palette.
 
 #include "DesktopPalettes.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
 #include <QRect>
-#include <QRegion>
 #include <QStyle>
 #include <QWidget>
 
@@ -18,17 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-
-// A picture of the widget at a device pixel ratio.
-inline QImage RenderAt(QWidget* widget, qreal ratio)
-{
-    QImage image(QSize(int(std::ceil(widget->width() * ratio)), int(std::ceil(widget->height() * ratio))),
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::magenta);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
 
 // The best contrast against the colour at the area's left edge that any
 // pixel of the area (in the widget's units) has.

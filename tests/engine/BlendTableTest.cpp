@@ -67,7 +67,7 @@ public:
     void Type(const QString& text)
     {
         for (QChar c : text)
-            Key(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode(), QString(c));
+            Key(KeyOf(c), QString(c));
     }
 
 private:
@@ -942,20 +942,6 @@ const QColor ColourB(20, 70, 210);
 
 QColor PictureAt(int x, int y) { return ((x < SplitX) != (y < SplitY)) ? ColourB : ColourA; }
 
-QColor ToQColor(TColor colour)
-{
-    TColor rgb = ColorToRGB(colour);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
-int Mix(int picture, int below, int alpha) { return (alpha * picture + (255 - alpha) * below) / 255; }
-
-bool Close(QColor got, QColor expected)
-{
-    return std::abs(got.red() - expected.red()) <= Tolerance && std::abs(got.green() - expected.green()) <= Tolerance &&
-           std::abs(got.blue() - expected.blue()) <= Tolerance;
-}
-
 std::string Describe(QColor c)
 {
     std::ostringstream out;
@@ -1023,7 +1009,7 @@ protected:
         const QImage composed = GrabWindow(Form);
         const QRect place = OverlayPlaceInWindow(control);
         const QRect picture(place.topLeft(), QSize(r->Image->Width(), r->Image->Height()));
-        const QColor panel = ToQColor(r->Overlay->Color());
+        const QColor panel = Rgb(r->Overlay->Color());
         TImage* image = r->Image;
         Detach(control);
         image->SetVisible(false);
@@ -1053,11 +1039,10 @@ protected:
                     continue;
                 const QColor top = picture.contains(QPoint(x, y)) ? PictureAt(lx, ly) : panel;
                 const QColor under = below.pixelColor(x, y);
-                const QColor expected(Mix(top.red(), under.red(), alpha), Mix(top.green(), under.green(), alpha),
-                                      Mix(top.blue(), under.blue(), alpha));
+                const QColor expected = Blended(top, under, alpha);
                 const QColor got = composed.pixelColor(x, y);
                 ++checked;
-                if (!Close(got, expected))
+                if (!WithinTolerance(got, expected))
                     fail(QPoint(x, y), got, expected, "inside, over " + Describe(under) + ", picture " + Describe(top));
             }
         const int cx = place.center().x(), cy = place.center().y();
@@ -1067,7 +1052,7 @@ protected:
             if (!composed.rect().contains(p))
                 continue;
             ++checked;
-            if (!Close(composed.pixelColor(p), below.pixelColor(p)))
+            if (!WithinTolerance(composed.pixelColor(p), below.pixelColor(p)))
                 fail(p, composed.pixelColor(p), below.pixelColor(p), "outside");
         }
         if (checked < 1000)
@@ -1076,14 +1061,6 @@ protected:
             return ::testing::AssertionFailure() << wrong << " of " << checked << " pixels wrong at alpha " << alpha
                                                  << "; first " << first;
         return ::testing::AssertionSuccess();
-    }
-
-    // The form must be active for keys to reach the focused control.
-    bool ActivateForm()
-    {
-        QWidget* top = TopLevelWidgetOf(Form);
-        top->activateWindow();
-        return WaitUntil([top] { return top->isActiveWindow(); });
     }
 
 private:
@@ -1098,7 +1075,7 @@ TEST_P(BlendTableTest, OverlayBlendsFollowsAndLetsInputThrough)
     ASSERT_EQ(control->Parent(), Form);
     control->HandleNeeded();
     ShowForm();
-    ASSERT_TRUE(ActivateForm());
+    ASSERT_TRUE(ActivateAndWait(Form));
     MakeEngine();
 
     // The record is looked up afresh each time: every check detaches the

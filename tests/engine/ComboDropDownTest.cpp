@@ -17,7 +17,6 @@
 #include <QStyleOptionComboBox>
 #include <QWidget>
 
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -25,8 +24,7 @@ namespace {
 
 ::testing::AssertionResult Near(QColor got, QColor expected)
 {
-    if (std::abs(got.red() - expected.red()) <= Tolerance && std::abs(got.green() - expected.green()) <= Tolerance &&
-        std::abs(got.blue() - expected.blue()) <= Tolerance)
+    if (WithinTolerance(got, expected))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got " << got.name().toStdString() << ", expected "
                                          << expected.name().toStdString() << " within " << Tolerance;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,6 +30,13 @@ inline QColor Blended(QColor picture, QColor below, int alpha)
     auto mix = [alpha](int p, int b) { return (alpha * p + (255 - alpha) * b) / 255; };
     return QColor(mix(picture.red(), below.red()), mix(picture.green(), below.green()),
                   mix(picture.blue(), below.blue()));
+}
+
+// Every channel of a composed colour within the tolerance of the one expected.
+inline bool WithinTolerance(QColor got, QColor expected)
+{
+    return std::abs(got.red() - expected.red()) <= Tolerance && std::abs(got.green() - expected.green()) <= Tolerance &&
+           std::abs(got.blue() - expected.blue()) <= Tolerance;
 }
 
 // Told when a watched component is freed, so a test can ask whether an

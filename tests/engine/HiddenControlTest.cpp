@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QTabBar>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -31,9 +30,7 @@ protected:
                          TPoint{o.X + w - 2, o.Y + h - 2}, TPoint{o.X + w / 2, o.Y + h / 2},
                          TPoint{o.X + w / 2, o.Y + 1}, TPoint{o.X + 1, o.Y + h / 2}}) {
             const QColor got = PixelAt(grab, Form, p);
-            if (!got.isValid() || std::abs(got.red() - expected.red()) > Tolerance ||
-                std::abs(got.green() - expected.green()) > Tolerance ||
-                std::abs(got.blue() - expected.blue()) > Tolerance)
+            if (!got.isValid() || !WithinTolerance(got, expected))
                 return ::testing::AssertionFailure()
                        << "at screen (" << p.X << ", " << p.Y << ") got rgb(" << got.red() << ", " << got.green()
                        << ", " << got.blue() << "), expected rgb(" << expected.red() << ", " << expected.green()

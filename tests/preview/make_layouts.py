@@ -305,6 +305,16 @@ end
 """)
 
 
+# The colour and font the designer gives a new form.
+FORM_LOOK = """  Color = clBtnFace
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'Tahoma'
+  Font.Style = []
+"""
+
+
 def glyph(colour, mark, glyphs=1, side=16):
     """A button glyph: a mark in a plain colour on the olive corner colour the button makes
     transparent; with two glyphs, the second is the greyed one."""
@@ -334,13 +344,7 @@ def gallery():
   Caption = 'Control gallery'
   ClientHeight = 540
   ClientWidth = 720
-  Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
-  Font.Color = clWindowText
-  Font.Height = -11
-  Font.Name = 'Tahoma'
-  Font.Style = []
-  Menu = MainMenu1
+{FORM_LOOK}  Menu = MainMenu1
   OldCreateOrder = False
   PopupMenu = PopupMenu1
   Position = poScreenCenter
@@ -929,13 +933,7 @@ def common_controls():
   Caption = 'Common controls'
   ClientHeight = 480
   ClientWidth = 640
-  Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
-  Font.Color = clWindowText
-  Font.Height = -11
-  Font.Name = 'Tahoma'
-  Font.Style = []
-  OldCreateOrder = False
+{FORM_LOOK}  OldCreateOrder = False
   Position = poScreenCenter
   ShowHint = True
   PixelsPerInch = 96

@@ -216,6 +216,18 @@ inline QImage GrabWindow(TForm* form)
     return plain;
 }
 
+// The widget (children included) drawn into an image at a device pixel
+// ratio, over a background of the colour given.
+inline QImage RenderAt(QWidget* widget, qreal ratio, const QColor& background = Qt::magenta)
+{
+    QImage image(QSize(int(std::ceil(widget->width() * ratio)), int(std::ceil(widget->height() * ratio))),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(background);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
 // The pixel of a grab (see GrabWindow) at a screen point; invalid outside.
 inline QColor PixelAt(const QImage& grab, TForm* form, TPoint screenPoint)
 {
@@ -269,6 +281,10 @@ inline TPoint ScreenCentreOf(const TControl* control)
     return TPoint{origin.X + control->Width() / 2, origin.Y + control->Height() / 2};
 }
 
+// The key a character is typed with: a letter's key (the character is the
+// event's text), else the character's own code.
+inline int KeyOf(QChar c) { return c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode(); }
+
 // A press and a release of a key, sent to the form's top-level window; the
 // window hands them to its focus widget.
 inline void PressKey(TForm* form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
@@ -318,4 +334,15 @@ inline bool ShowAndWait(TForm* form)
     form->Show();
     QWidget* top = TopLevelWidgetOf(form);
     return top && WaitUntil([top] { return top->windowHandle() && top->windowHandle()->isExposed(); });
+}
+
+// Makes the form's window the active one and waits until it is, so that
+// keys reach the focused control.
+inline bool ActivateAndWait(TForm* form)
+{
+    QWidget* top = TopLevelWidgetOf(form);
+    if (!top)
+        return false;
+    top->activateWindow();
+    return WaitUntil([top] { return top->isActiveWindow(); });
 }
