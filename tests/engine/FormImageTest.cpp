@@ -13,24 +13,24 @@
 
 namespace {
 
-struct Rgb {
+struct Channels {
     int r, g, b;
 };
 
-Rgb RgbOf(std::uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
-Rgb RgbOf(TColor colour)
+Channels RgbOf(std::uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
+Channels RgbOf(TColor colour)
 {
     TColor rgb = ColorToRGB(colour);
     return {GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)};
 }
 
-Rgb Blended(Rgb picture, Rgb below, int alpha)
+Channels Blended(Channels picture, Channels below, int alpha)
 {
     auto mix = [alpha](int p, int b) { return (alpha * p + (255 - alpha) * b) / 255; };
     return {mix(picture.r, below.r), mix(picture.g, below.g), mix(picture.b, below.b)};
 }
 
-::testing::AssertionResult Near(Rgb got, Rgb expected, int tolerance = 2)
+::testing::AssertionResult Near(Channels got, Channels expected, int tolerance = 2)
 {
     if (std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance &&
         std::abs(got.b - expected.b) <= tolerance)
@@ -69,7 +69,7 @@ TEST_F(FormImageTest, IsTheClientAreaWithTheOverlaysComposedAsTheWindowShowsThem
     ASSERT_FALSE(grab.isNull());
     struct Probe {
         TPanel* control;
-        Rgb expected;
+        Channels expected;
     };
     const Probe probes[] = {{left, Blended({255, 0, 0}, {255, 255, 255}, 127)},
                             {right, Blended({0, 64, 255}, {255, 255, 255}, 55)}};
@@ -77,7 +77,7 @@ TEST_F(FormImageTest, IsTheClientAreaWithTheOverlaysComposedAsTheWindowShowsThem
         for (TPoint at : {TPoint{0, 0}, TPoint{60, 45}, TPoint{119, 89}}) {
             SCOPED_TRACE(probe.control->Name() + " at (" + std::to_string(at.X) + ", " + std::to_string(at.Y) + ")");
             TPoint p = InImage(probe.control, at.X, at.Y);
-            Rgb got = RgbOf(image->PixelARGB(p.X, p.Y));
+            Channels got = RgbOf(image->PixelARGB(p.X, p.Y));
             EXPECT_TRUE(Near(got, probe.expected));
             // The same pixel as the window system holds it.
             QColor shown = PixelAt(grab, Form, {probe.control->ClientOrigin().X + at.X,
@@ -134,7 +134,7 @@ TEST_F(FormImageTest, AgreesWithTheWindowWhenAPictureSwallowsItsPaints)
     for (TPoint at : {TPoint{1, 1}, TPoint{50, 40}, TPoint{98, 78}}) {
         SCOPED_TRACE("at (" + std::to_string(at.X) + ", " + std::to_string(at.Y) + ")");
         const TPoint p = InImage(control, at.X, at.Y);
-        const Rgb inImage = RgbOf(image->PixelARGB(p.X, p.Y));
+        const Channels inImage = RgbOf(image->PixelARGB(p.X, p.Y));
         const QColor shown = PixelAt(grab, Form, {control->ClientOrigin().X + at.X, control->ClientOrigin().Y + at.Y});
         EXPECT_TRUE(Near(inImage, {shown.red(), shown.green(), shown.blue()}, 1)) << "the window and the form's image differ";
         EXPECT_TRUE(Near(inImage, {255, 255, 255})) << "the old picture is still shown";

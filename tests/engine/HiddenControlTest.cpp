@@ -163,8 +163,7 @@ TEST_F(HiddenControlTest, OverlayHidesWithItsControlAndComesBackWhereTheControlI
     Attach(neighbour, 128, AddImage(clBlue));
     myControl* r = RecordOf(*Blend, control);
     ASSERT_NE(r, nullptr);
-    const QColor form = QColor(GetRValue(ColorToRGB(Form->Color())), GetGValue(ColorToRGB(Form->Color())),
-                               GetBValue(ColorToRGB(Form->Color())));
+    const QColor form = Rgb(Form->Color());
     ASSERT_TRUE(AllNear(control, Blended(Red, White, 195)));
 
     control->Hide();
