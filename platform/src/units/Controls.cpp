@@ -644,12 +644,7 @@ void TControl::CaptionChanged()
 
 void TControl::Click()
 {
-    // An OnClick of the control's own (not the action's handler) runs in place of the action.
-    TBasicAction* action = Action();
-    if (action && (!OnClick || OnClick == action->OnExecute))
-        FActionLink->Execute();
-    else if (OnClick)
-        OnClick(this);
+    ClickClient(FActionLink.get(), OnClick, this);
 }
 
 void TControl::Loaded()
@@ -877,16 +872,8 @@ public:
 
 void TControl::SetAction(TBasicAction* action)
 {
-    if (action == Action())
-        return;
-    if (!action) {
-        FActionLink.reset();
-        return;
-    }
-    if (!FActionLink)
-        FActionLink = std::make_unique<TControlActionLink>(this);
-    FActionLink->SetAction(action);
-    ActionChange(action, (action->ComponentState() & csLoading) != 0);
+    if (TieToAction<TControlActionLink>(FActionLink, this, action))
+        ActionChange(action, (action->ComponentState() & csLoading) != 0);
 }
 
 void TControl::ActionChange(TBasicAction* action, bool checkDefaults)

@@ -101,12 +101,7 @@ void TMenuItem::Click()
 {
     if (!FEnabled)
         return;
-    // An OnClick of the item's own (not the action's handler) runs in place of the action.
-    TBasicAction* action = Action();
-    if (action && (!OnClick || OnClick == action->OnExecute))
-        FActionLink->Execute();
-    else if (OnClick)
-        OnClick(this);
+    ClickClient(FActionLink.get(), OnClick, this);
 }
 
 void TMenuItem::SetChecked(bool value)
@@ -158,15 +153,8 @@ TBasicAction* TMenuItem::Action() const { return FActionLink ? FActionLink->Acti
 
 void TMenuItem::SetAction(TBasicAction* action)
 {
-    if (action == Action())
+    if (!TieToAction<TMenuItemActionLink>(FActionLink, this, action))
         return;
-    if (!action) {
-        FActionLink.reset();
-        return;
-    }
-    if (!FActionLink)
-        FActionLink = std::make_unique<TMenuItemActionLink>(this);
-    FActionLink->SetAction(action);
     // Read from a layout, only what the item still has as its default.
     const bool checkDefaults = (action->ComponentState() & csLoading) != 0;
     if (!checkDefaults)
