@@ -900,24 +900,6 @@ void TControl::ActionChange(TBasicAction* action, bool checkDefaults)
 
 namespace {
 
-// A key travels from the focus widget up through its parents until one takes
-// it, each a control's widget perhaps: only the control with the focus (the
-// window itself when nothing has it) raises the key events, and once.
-bool HasKeyFocus(const TWinControl* control)
-{
-    QWidget* w = WidgetOf(control);
-    if (!w)
-        return false;
-    // The window hands its keys to the widget it keeps the focus in.
-    QWidget* focus = w->window()->focusWidget();
-    if (!focus)
-        return w->isWindow();
-    for (QWidget* f = focus; f; f = f->isWindow() ? nullptr : f->parentWidget())
-        if (auto* carrier = dynamic_cast<CarrierBase*>(f); carrier && carrier->peer && carrier->peer->Control())
-            return carrier->peer->Control() == control;
-    return false;
-}
-
 // The toolkit's key for a character a handler put in place of another.
 int KeyOfCharacter(char c)
 {
