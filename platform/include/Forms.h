@@ -138,7 +138,6 @@ public:
     int ClientHeight() const override;
     void WndProc(TMessage& message) override;
     void SetBounds(int left, int top, int width, int height) override;
-    void Loaded() override;
     void Notification(TComponent* component, TOperation operation) override;
 
     // The window system raises these events, not the program's code: an

@@ -209,3 +209,24 @@ TEST_F(ScrollBoxTest, TrackingSaysWhetherTheContentFollowsTheThumbWhileItIsDragg
         EXPECT_EQ(near->Top(), nearTop - after) << "the children moved by the position";
     }
 }
+
+TEST_F(ScrollBoxTest, ScrollingLeavesTheBarsReachAsTheContentSays)
+{
+    ASSERT_TRUE(ShowActive());
+    QScrollBar* h = Area()->horizontalScrollBar();
+    QScrollBar* v = Area()->verticalScrollBar();
+    const int horzEnd = 350 - box->ClientWidth(), vertEnd = 440 - box->ClientHeight();
+    ASSERT_EQ(h->maximum(), horzEnd);
+    ASSERT_EQ(v->maximum(), vertEnd);
+    // Part way, to the end and back: the content reaches as far each time.
+    for (int position : {40, 100000, 0, 25}) {
+        SCOPED_TRACE(position);
+        box->HorzScrollBar()->SetPosition(position);
+        box->VertScrollBar()->SetPosition(position);
+        ProcessEvents();
+        EXPECT_EQ(h->maximum(), horzEnd);
+        EXPECT_EQ(v->maximum(), vertEnd);
+        EXPECT_EQ(box->HorzScrollBar()->Range(), 350);
+        EXPECT_EQ(far->Left(), 300 - box->HorzScrollBar()->Position());
+    }
+}

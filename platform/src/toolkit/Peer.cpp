@@ -249,6 +249,21 @@ QWidget* WidgetOf(const TControl* control)
     return control && control->Peer() ? control->Peer()->Widget() : nullptr;
 }
 
+bool HasKeyFocus(const TControl* control)
+{
+    QWidget* w = WidgetOf(control);
+    if (!w)
+        return false;
+    // The window hands its keys to the widget it keeps the focus in.
+    QWidget* focus = w->window()->focusWidget();
+    if (!focus)
+        return w->isWindow();
+    for (QWidget* f = focus; f; f = f->isWindow() ? nullptr : f->parentWidget())
+        if (auto* carrier = dynamic_cast<CarrierBase*>(f); carrier && carrier->peer && carrier->peer->Control())
+            return carrier->peer->Control() == control;
+    return false;
+}
+
 void RepaintWidget(QWidget* widget)
 {
     for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {

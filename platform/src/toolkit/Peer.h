@@ -180,6 +180,11 @@ private:
 
 // The widget carrying a control, or null.
 QWidget* WidgetOf(const TControl* control);
+// Whether a key comes to the control first: its widget is the nearest of the
+// class library's widgets around the focus (the window itself when nothing in
+// it has the focus). A key travels up from there through the parents' widgets
+// until one takes it, so only this control raises the key events, and once.
+bool HasKeyFocus(const TControl* control);
 // Paints a widget now. A widget inside a layered window is drawn through that
 // window's opacity onto its owner; the window system composes such a window
 // once it has painted, so the window's content is painted into its picture

@@ -299,25 +299,31 @@ void TCanvas::LineTo(int x, int y)
 
 namespace {
 
-void DrawText(QPainter& p, const TFont& font, const TBrush& brush, int x, int y, const QString& text)
+// Draws the text and returns its width, as TextWidth measures it.
+int DrawText(QPainter& p, const TFont& font, const TBrush& brush, int x, int y, const QString& text)
 {
     const QFont qfont = ToQFont(font);
     const QFontMetrics metrics(qfont);
+    const int width = metrics.horizontalAdvance(text);
     if (brush.Style() == bsSolid)
-        p.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), ToQColor(brush.Color()));
+        p.fillRect(QRect(x, y, width, metrics.height()), ToQColor(brush.Color()));
     p.setFont(qfont);
     p.setPen(ToQColor(font.Color()));
     p.drawText(QPoint(x, y + metrics.ascent()), text);
+    return width;
 }
 
 } // namespace
 
 void TCanvas::TextOut(int x, int y, const std::string& text)
 {
-    const int width = TextWidth(text);
+    // While painting, the font is made and measured once, for drawing and pen position alike.
+    int width;
     if (FPainter) {
         PainterState state(*FPainter->painter);
-        DrawText(*FPainter->painter, *FFont, *FBrush, x, y, QString::fromStdString(text));
+        width = DrawText(*FPainter->painter, *FFont, *FBrush, x, y, QString::fromStdString(text));
+    } else {
+        width = TextWidth(text);
     }
     FPenPos = TPoint{x + width, y};
 }

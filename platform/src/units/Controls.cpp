@@ -644,12 +644,7 @@ void TControl::CaptionChanged()
 
 void TControl::Click()
 {
-    // An OnClick of the control's own (not the action's handler) runs in place of the action.
-    TBasicAction* action = Action();
-    if (action && (!OnClick || OnClick == action->OnExecute))
-        FActionLink->Execute();
-    else if (OnClick)
-        OnClick(this);
+    ClickClient(FActionLink.get(), OnClick, this);
 }
 
 void TControl::Loaded()
@@ -877,16 +872,8 @@ public:
 
 void TControl::SetAction(TBasicAction* action)
 {
-    if (action == Action())
-        return;
-    if (!action) {
-        FActionLink.reset();
-        return;
-    }
-    if (!FActionLink)
-        FActionLink = std::make_unique<TControlActionLink>(this);
-    FActionLink->SetAction(action);
-    ActionChange(action, (action->ComponentState() & csLoading) != 0);
+    if (TieToAction<TControlActionLink>(FActionLink, this, action))
+        ActionChange(action, (action->ComponentState() & csLoading) != 0);
 }
 
 void TControl::ActionChange(TBasicAction* action, bool checkDefaults)
@@ -912,24 +899,6 @@ void TControl::ActionChange(TBasicAction* action, bool checkDefaults)
 // ---- TWinControl ------------------------------------------------------------
 
 namespace {
-
-// A key travels from the focus widget up through its parents until one takes
-// it, each a control's widget perhaps: only the control with the focus (the
-// window itself when nothing has it) raises the key events, and once.
-bool HasKeyFocus(const TWinControl* control)
-{
-    QWidget* w = WidgetOf(control);
-    if (!w)
-        return false;
-    // The window hands its keys to the widget it keeps the focus in.
-    QWidget* focus = w->window()->focusWidget();
-    if (!focus)
-        return w->isWindow();
-    for (QWidget* f = focus; f; f = f->isWindow() ? nullptr : f->parentWidget())
-        if (auto* carrier = dynamic_cast<CarrierBase*>(f); carrier && carrier->peer && carrier->peer->Control())
-            return carrier->peer->Control() == control;
-    return false;
-}
 
 // The toolkit's key for a character a handler put in place of another.
 int KeyOfCharacter(char c)

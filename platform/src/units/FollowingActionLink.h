@@ -3,6 +3,7 @@
 
 #include <ActnList.h>
 
+#include <memory>
 #include <string>
 
 // Keeps a client (a control, a menu item) with its action: a property of the
@@ -33,3 +34,32 @@ protected:
     TCustomAction* Custom() const { return dynamic_cast<TCustomAction*>(Action()); }
     Client* FClient;
 };
+
+// Ties a client to the action through a link of the class, made the first
+// time; null unties it. True if the client has a new action, whose state it
+// is then to take.
+template <class Link, class Client>
+bool TieToAction(std::unique_ptr<TBasicActionLink>& link, Client* client, TBasicAction* action)
+{
+    if (action == (link ? link->Action() : nullptr))
+        return false;
+    if (!action) {
+        link.reset();
+        return false;
+    }
+    if (!link)
+        link = std::make_unique<Link>(client);
+    link->SetAction(action);
+    return true;
+}
+
+// A client's click: an OnClick of its own (not the action's handler) runs in
+// place of the action.
+inline void ClickClient(TBasicActionLink* link, const TNotifyEvent& onClick, TObject* sender)
+{
+    TBasicAction* action = link ? link->Action() : nullptr;
+    if (action && (!onClick || onClick == action->OnExecute))
+        link->Execute();
+    else if (onClick)
+        onClick(sender);
+}

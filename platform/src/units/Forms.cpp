@@ -580,11 +580,6 @@ void TForm::CaptionChanged()
 
 void TForm::DoCreate() { RaiseEvent(OnCreate, this); }
 
-void TForm::Loaded()
-{
-    TWinControl::Loaded();
-}
-
 void TForm::SetBounds(int left, int top, int width, int height)
 {
     // The program places the form: a centring Position is done with.

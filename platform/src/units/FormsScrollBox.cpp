@@ -22,6 +22,8 @@ namespace {
 class ChildWatcher : public QObject {
 public:
     std::function<void()> changed;
+    // While set, the moves and resizes are not told (the box looks once itself).
+    bool paused = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -45,7 +47,7 @@ protected:
 private:
     void Changed()
     {
-        if (changed)
+        if (changed && !paused)
             changed();
     }
 };
@@ -75,7 +77,16 @@ protected:
     }
 
     // The children move with what is shown (the area has no content widget of its own).
-    void scrollContentsBy(int dx, int dy) override { viewport()->scroll(dx, dy); }
+    // Each child's move would have the box measure its content again, before the child
+    // had stored its new place; the box measures once, when every child has moved.
+    void scrollContentsBy(int dx, int dy) override
+    {
+        watcher.paused = true;
+        viewport()->scroll(dx, dy);
+        watcher.paused = false;
+        if (watcher.changed)
+            watcher.changed();
+    }
 };
 
 ScrollBoxWidget* BoxOf(const TScrollBox* box) { return dynamic_cast<ScrollBoxWidget*>(WidgetOf(box)); }

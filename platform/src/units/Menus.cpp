@@ -101,12 +101,7 @@ void TMenuItem::Click()
 {
     if (!FEnabled)
         return;
-    // An OnClick of the item's own (not the action's handler) runs in place of the action.
-    TBasicAction* action = Action();
-    if (action && (!OnClick || OnClick == action->OnExecute))
-        FActionLink->Execute();
-    else if (OnClick)
-        OnClick(this);
+    ClickClient(FActionLink.get(), OnClick, this);
 }
 
 void TMenuItem::SetChecked(bool value)
@@ -158,15 +153,8 @@ TBasicAction* TMenuItem::Action() const { return FActionLink ? FActionLink->Acti
 
 void TMenuItem::SetAction(TBasicAction* action)
 {
-    if (action == Action())
+    if (!TieToAction<TMenuItemActionLink>(FActionLink, this, action))
         return;
-    if (!action) {
-        FActionLink.reset();
-        return;
-    }
-    if (!FActionLink)
-        FActionLink = std::make_unique<TMenuItemActionLink>(this);
-    FActionLink->SetAction(action);
     // Read from a layout, only what the item still has as its default.
     const bool checkDefaults = (action->ComponentState() & csLoading) != 0;
     if (!checkDefaults)
@@ -526,20 +514,6 @@ bool IsContextKey(const QKeyEvent& key)
            (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
 }
 
-// Whether the key came to this control first: its widget is the nearest of
-// the class library's widgets around the focus (the window itself when nothing
-// in it has the focus). A key no one takes goes on to the parents' widgets.
-bool HasKeyFocus(const TControl* control, const QWidget* widget)
-{
-    const QWidget* focus = widget->window()->focusWidget();
-    if (!focus)
-        return widget->isWindow();
-    for (const QWidget* f = focus; f; f = f->isWindow() ? nullptr : f->parentWidget())
-        if (auto* carrier = dynamic_cast<const CarrierBase*>(f); carrier && carrier->peer && carrier->peer->Control())
-            return carrier->peer->Control() == control;
-    return false;
-}
-
 } // namespace
 
 bool ContextMenuMessage(TControl* control, TMessage& message)
@@ -573,7 +547,7 @@ bool ContextMenuMessage(TControl* control, TMessage& message)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     QWidget* widget = peer->Widget();
-    if (!IsContextKey(*key) || !widget || !HasKeyFocus(control, widget))
+    if (!IsContextKey(*key) || !HasKeyFocus(control))
         return false;
     // The widget's own handling first; a key it leaves asks for the context menu.
     peer->DeliverPending(message);
