@@ -343,7 +343,9 @@ private:
     TSortType FSortType = stNone;
     TImageList* FSmallImages = nullptr;
     TImageList* FLargeImages = nullptr;
+    // A link hears one list: one for each, even when both are the same list.
     std::unique_ptr<TChangeLink> FImageChangeLink;
+    std::unique_ptr<TChangeLink> FLargeImageChangeLink;
     int FSortColumn = -1;
     bool FSortDescending = false;
     bool FPushing = false;

@@ -393,6 +393,39 @@ TEST_F(ListViewTest, OtherStylesShowTheItemsWithTheirImages)
     EXPECT_EQ(list->SmallImages(), nullptr);
 }
 
+// The view hears of changes to both of its image lists, whether they are two
+// lists or one, and of each being freed.
+TEST_F(ListViewTest, BothImageListsAreHeardWhetherTwoOrOne)
+{
+    auto* small = new TImageList(form.get());
+    auto* large = new TImageList(form.get());
+    large->SetWidth(32);
+    large->SetHeight(32);
+    ShowReport();
+    list->SetSmallImages(small);
+    list->SetLargeImages(large);
+    const auto iconSize = [this] { return ViewOf(list)->iconSize(); };
+
+    list->SetViewStyle(vsSmallIcon);
+    small->SetWidth(24);
+    small->SetHeight(24);
+    EXPECT_EQ(iconSize(), QSize(24, 24)) << "a change to SmallImages";
+    list->SetViewStyle(vsIcon);
+    large->SetWidth(40);
+    large->SetHeight(40);
+    EXPECT_EQ(iconSize(), QSize(40, 40)) << "a change to LargeImages";
+
+    // One list for both, then SmallImages moves on: LargeImages still hears it.
+    list->SetSmallImages(large);
+    list->SetSmallImages(small);
+    large->SetWidth(48);
+    large->SetHeight(48);
+    EXPECT_EQ(iconSize(), QSize(48, 48)) << "LargeImages after SmallImages left the shared list";
+    delete large;
+    EXPECT_EQ(list->LargeImages(), nullptr);
+    EXPECT_EQ(list->SmallImages(), small);
+}
+
 TEST_F(ListViewTest, AssistiveTechnologyReadsTheItems)
 {
     ShowReport();

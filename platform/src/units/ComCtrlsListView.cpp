@@ -6,6 +6,7 @@
 #include "ComCtrlsPrivate.h"
 #include "FocusFramedView.h"
 #include "GraphicsPrivate.h"
+#include "ImageLink.h"
 #include "Peer.h"
 #include "Property.h"
 
@@ -489,13 +490,14 @@ void TListItems::EndUpdate()
 
 TListView::TListView(TComponent* AOwner)
     : TWinControl(AOwner), FColumns(std::make_unique<TListColumns>(this)), FItems(std::make_unique<TListItems>(this)),
-      FImageChangeLink(std::make_unique<TChangeLink>())
+      FImageChangeLink(std::make_unique<TChangeLink>()), FLargeImageChangeLink(std::make_unique<TChangeLink>())
 {
     FWidth = 250;
     FHeight = 150;
     TControl::SetColor(clWindow);
     SetTabStop(true);
     FImageChangeLink->OnChange = TNotifyEvent::Bind<&TListView::ImageListChange>(this);
+    FLargeImageChangeLink->OnChange = TNotifyEvent::Bind<&TListView::ImageListChange>(this);
 }
 
 TListView::~TListView()
@@ -505,6 +507,7 @@ TListView::~TListView()
     DestroyComponents();
     DestroyHandle();
     FImageChangeLink.reset();
+    FLargeImageChangeLink.reset();
     if (FSmallImages)
         RemoveFreeNotification(FSmallImages);
     if (FLargeImages && FLargeImages != FSmallImages)
@@ -587,38 +590,22 @@ void TListView::SetSortType(TSortType value)
 
 void TListView::SetSmallImages(TImageList* value)
 {
-    if (value == FSmallImages)
+    TImageList* old = FSmallImages;
+    if (!LinkImages(this, FImageChangeLink.get(), FSmallImages, value))
         return;
-    if (FSmallImages) {
-        FSmallImages->UnRegisterChanges(FImageChangeLink.get());
-        if (FSmallImages != FLargeImages)
-            RemoveFreeNotification(FSmallImages);
-    }
-    FSmallImages = value;
-    if (FSmallImages) {
-        if (FSmallImages != FLargeImages)
-            FSmallImages->RegisterChanges(FImageChangeLink.get());
-        FreeNotification(FSmallImages);
-    }
+    // A free notification is not counted: the large images still need it.
+    if (old && old == FLargeImages)
+        FreeNotification(old);
     ImageListChange(nullptr);
 }
 
 void TListView::SetLargeImages(TImageList* value)
 {
-    if (value == FLargeImages)
+    TImageList* old = FLargeImages;
+    if (!LinkImages(this, FLargeImageChangeLink.get(), FLargeImages, value))
         return;
-    if (FLargeImages) {
-        if (FLargeImages != FSmallImages) {
-            FLargeImages->UnRegisterChanges(FImageChangeLink.get());
-            RemoveFreeNotification(FLargeImages);
-        }
-    }
-    FLargeImages = value;
-    if (FLargeImages) {
-        if (FLargeImages != FSmallImages)
-            FLargeImages->RegisterChanges(FImageChangeLink.get());
-        FreeNotification(FLargeImages);
-    }
+    if (old && old == FSmallImages)
+        FreeNotification(old);
     ImageListChange(nullptr);
 }
 
